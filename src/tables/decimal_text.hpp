@@ -1,0 +1,74 @@
+// Reading and writing decimal text for every level, with one behaviour whatever
+// version of the number library is installed: versions differ in what they
+// accept, in how they refuse a text, and in the fixed layout with digit count 0.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include <boost/multiprecision/cpp_dec_float.hpp>
+
+#include "tables/levels.hpp"
+
+namespace numora {
+
+// The decimal syntax: an optional sign, then digits with at most one decimal
+// point (at least one digit), optionally "e" or "E" with an optional sign and
+// digits; or inf, INF, infinity, INFINITY; or any text that begins with nan, NAN
+// or NaN.
+bool isDecimalText(const char* text);
+
+std::runtime_error unreadableDecimal(const char* text);
+
+// Reads a number of the level from a text that ends at its first NUL. Any text
+// outside the syntax, or one the library cannot hold, is refused with
+// std::runtime_error "Unable to parse the string \"...\" as a floating point value."
+template <class T>
+T readDecimal(const char* text) {
+    if (!isDecimalText(text)) throw unreadableDecimal(text);
+    try {
+        return T(text);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        throw unreadableDecimal(text);
+    }
+}
+
+// Number of decimals that the fixed layout with digit count 0 shows: every
+// digit the number's limbs hold, the value's own digits rounded where the level
+// ends, never fewer than the positions up to the first significant digit.
+template <unsigned Digits>
+std::streamsize fixedDecimalsForAllDigits(
+    const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x) {
+    using backend = boost::multiprecision::cpp_dec_float<Digits>;
+    const std::int64_t totalDigits = backend::cpp_dec_float_total_digits10;
+    const std::int64_t exponent = x.is_zero() ? 0 : static_cast<std::int64_t>(x.backend().order());
+    // The leading limb holds 1 to 8 digits, according to where the exponent
+    // falls within a limb; every further limb holds 8.
+    const std::int64_t leadingDigits = ((exponent % 8) + 8) % 8 + 1;
+    const std::int64_t dumpDigits = leadingDigits + totalDigits - 8;
+    if (exponent >= 0) return dumpDigits;
+    const std::int64_t significant = std::min(totalDigits + exponent + 1, dumpDigits);
+    return std::max<std::int64_t>(significant - exponent - 1, 1);
+}
+
+template <unsigned Digits>
+std::string formatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
+                          std::streamsize digits, std::ios_base::fmtflags flags) {
+    const bool fixedOnly = (flags & std::ios_base::fixed) && !(flags & std::ios_base::scientific);
+    if (digits == 0 && fixedOnly && boost::multiprecision::isfinite(x))
+        return x.str(fixedDecimalsForAllDigits(x), flags);
+    return x.str(digits, flags);
+}
+
+#define NUMORA_DECLARE_FORMAT_DECIMAL(D) \
+    extern template std::string formatDecimal<D>(const levelNumber<D>&, std::streamsize, std::ios_base::fmtflags);
+NUMORA_FOR_EACH_LEVEL(NUMORA_DECLARE_FORMAT_DECIMAL)
+#undef NUMORA_DECLARE_FORMAT_DECIMAL
+
+}  // namespace numora
