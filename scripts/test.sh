@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs everything (scripts/setup.sh), then runs every test: the C++ tests
+# under CTest (a Release build and an AddressSanitizer build) and the Python
+# tests with pytest against the installed module.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs="$(nproc)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMORA_BUILD_TESTS=ON >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_BUILD_TESTS=ON \
+    -DNUMORA_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+.venv/bin/python -m pytest -q
