@@ -1,0 +1,45 @@
+// The enumeration fmtflags: the host-visible stream flag values, also exported
+// as module attributes. No arithmetic: callers add the integer values.
+#include <pybind11/pybind11.h>
+
+#include "module/format_flags.hpp"
+#include "module/registrations.hpp"
+
+namespace py = pybind11;
+
+namespace numora {
+
+void register_fmtflags(py::module_& m) {
+    using namespace hostFormat;
+    py::enum_<fmtflags> flags(m, "fmtflags");
+    flags.value("boolalpha", boolalpha)
+        .value("dec", dec)
+        .value("fixed", fixed)
+        .value("hex", hex)
+        .value("internal", internal)
+        .value("left", left)
+        .value("oct", oct)
+        .value("right", right)
+        .value("scientific", scientific)
+        .value("showbase", showbase)
+        .value("showpoint", showpoint)
+        .value("showpos", showpos)
+        .value("skipws", skipws)
+        .value("unitbuf", unitbuf)
+        .value("uppercase", uppercase)
+        .value("adjustfield", adjustfield)
+        .value("basefield", basefield)
+        .value("floatfield", floatfield)
+        .export_values();
+
+    // pybind11 (since 2.6) shows a value as <fmtflags.dec: 512> and pickles it
+    // as a bare int; here it shows as fmtflags.dec (fmtflags.??? without a
+    // member) and pickles as a one-element tuple. The enumeration sets these
+    // attributes on the type itself, so they are removed before being defined.
+    for (const char* name : {"__repr__", "__getstate__", "__setstate__"}) py::delattr(flags, name);
+    flags.def("__repr__", [](const py::object& value) { return py::str(value); })
+        .def(py::pickle([](fmtflags value) { return py::make_tuple(static_cast<int>(value)); },
+                        [](const py::tuple& state) { return static_cast<fmtflags>(state[0].cast<int>()); }));
+}
+
+}  // namespace numora

@@ -1,0 +1,49 @@
+// The registration steps of the host module, one file each, and the guard that
+// keeps bound methods away from host objects with no C++ object behind them.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+#include <pybind11/pybind11.h>
+
+namespace numora {
+
+void register_fmtflags(pybind11::module_& m);
+void register_numora(pybind11::module_& m);
+void register_mp_real_1(pybind11::module_& m);
+
+// Fills the module: documentation, fmtflags, numora, mp_real_1, __version__.
+void pybind11_init_numora(pybind11::module_& m);
+
+// The self parameter of a bound method. pybind11 hands a method a null pointer
+// for None and raw never-constructed storage for an object whose __init__ did
+// not run (numora.__new__(numora)); this refuses both with TypeError instead.
+template <class T>
+struct held {
+    T* object = nullptr;
+    T* operator->() const { return object; }
+    T& operator*() const { return *object; }
+};
+
+}  // namespace numora
+
+namespace pybind11 {
+namespace detail {
+
+template <class T>
+struct type_caster<numora::held<T>> {
+    PYBIND11_TYPE_CASTER(numora::held<T>, make_caster<T>::name);
+
+    bool load(handle src, bool /*convert*/) {
+        if (!isinstance<T>(src)) return false;
+        auto v_h = reinterpret_cast<instance*>(src.ptr())->get_value_and_holder(get_type_info(typeid(T)));
+        if (!v_h.holder_constructed())
+            throw type_error(std::string(Py_TYPE(src.ptr())->tp_name) + " object is not initialised");
+        value.object = v_h.template value_ptr<T>();
+        return true;
+    }
+};
+
+}  // namespace detail
+}  // namespace pybind11
