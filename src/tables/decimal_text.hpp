@@ -3,7 +3,6 @@
 // accept, in how they refuse a text, and in the fixed layout with digit count 0.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <ios>
 #include <new>
@@ -45,16 +44,34 @@ T readDecimal(const char* text) {
 template <unsigned Digits>
 std::streamsize fixedDecimalsForAllDigits(
     const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x) {
+    using numberType = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>;
     using backend = boost::multiprecision::cpp_dec_float<Digits>;
     const std::int64_t totalDigits = backend::cpp_dec_float_total_digits10;
     const std::int64_t exponent = x.is_zero() ? 0 : static_cast<std::int64_t>(x.backend().order());
     // The leading limb holds 1 to 8 digits, according to where the exponent
     // falls within a limb; every further limb holds 8.
     const std::int64_t leadingDigits = ((exponent % 8) + 8) % 8 + 1;
-    const std::int64_t dumpDigits = leadingDigits + totalDigits - 8;
-    if (exponent >= 0) return dumpDigits;
-    const std::int64_t significant = std::min(totalDigits + exponent + 1, dumpDigits);
-    return std::max<std::int64_t>(significant - exponent - 1, 1);
+    const std::int64_t storedDigits = leadingDigits + totalDigits - 8;
+    if (exponent >= 0) return storedDigits;
+    // Below 1 the layout rounds to totalDigits decimals, that is to `kept`
+    // significant digits, and then counts decimals from the rounded exponent.
+    const std::int64_t kept = totalDigits + exponent + 1;
+    if (kept < 0 || kept >= storedDigits) return totalDigits;
+    const numberType magnitude = boost::multiprecision::abs(x);
+    if (kept == 0) {
+        // Only the first digit lies beyond the last place: above half a unit
+        // it rounds to that unit; otherwise the library writes a bare zero
+        // with 16 decimals.
+        const numberType half("5e" + std::to_string(exponent));
+        return magnitude > half ? totalDigits : 16;
+    }
+    // A value whose kept digits are all nines and round up becomes the next
+    // power of ten, so it shows one decimal fewer; ties round up, as 9 is odd.
+    const numberType nines("9e" + std::to_string(exponent));
+    if (magnitude < nines) return totalDigits;
+    const numberType carryFrom(std::string(static_cast<std::size_t>(kept), '9') + "5e" +
+                               std::to_string(exponent - kept));
+    return magnitude >= carryFrom ? totalDigits - 1 : totalDigits;
 }
 
 template <unsigned Digits>

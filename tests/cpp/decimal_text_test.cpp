@@ -1,0 +1,164 @@
+// Reading decimal text, and the fixed layout with digit count 0, which must
+// look the same whatever version of the number library is installed.
+#include <gtest/gtest.h>
+
+#include <boost/version.hpp>
+
+#include <ios>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "level_types.hpp"
+#include "tables/decimal_text.hpp"
+
+namespace numora {
+namespace {
+
+template <class T>
+class decimalReading : public ::testing::Test {};
+TYPED_TEST_SUITE(decimalReading, testing::levelTypes);
+
+TYPED_TEST(decimalReading, acceptsTheDecimalSyntax) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12", "12"},         {"-2.5e-3", "-0.0025"}, {"1E5", "100000"},      {"1e+2", "100"},
+        {".5", "0.5"},        {"5.", "5"},            {"+7", "7"},            {"007.50", "7.5"},
+        {"0.000", "0"},       {"inf", "inf"},         {"INF", "inf"},         {"-infinity", "-inf"},
+        {"INFINITY", "inf"},  {"+inf", "inf"},        {"nan", "nan"},         {"NaN", "nan"},
+        {"NAN", "nan"},       {"nanx", "nan"},        {"-nan", "nan"},        {"nan(123)", "nan"},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readDecimal<TypeParam>(text).str(), value);
+    }
+}
+
+TYPED_TEST(decimalReading, refusesEverythingElseWithOneMessage) {
+    for (const char* text : {"", "abc", "1e", "1e-", "e5", ".", "--1", "+-1", " 1", "1 ", "Inf", "infx", "0x10",
+                             "1,5", "2q", "1.2.3", "+", "-", "1e5.5", "1e--5", "Nan", "nAn",
+                             "1e99999999999999999999"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(testing::throwsWithMessage<std::runtime_error>(
+            [&] { readDecimal<TypeParam>(text); },
+            std::string("Unable to parse the string \"") + text + "\" as a floating point value."));
+    }
+}
+
+TYPED_TEST(decimalReading, textEndsAtItsFirstNul) {
+    EXPECT_EQ(readDecimal<TypeParam>(std::string("12\0abc", 6).c_str()).str(), "12");
+    EXPECT_TRUE(testing::throwsWithMessage<std::runtime_error>(
+        [] { readDecimal<TypeParam>(std::string("1x\0" "5", 4).c_str()); },
+        "Unable to parse the string \"1x\" as a floating point value."));
+}
+
+constexpr auto fixed = std::ios_base::fixed;
+constexpr auto showpos = std::ios_base::showpos;
+constexpr auto showpoint = std::ios_base::showpoint;
+
+// Texts recorded from this library version; they must not change with another one.
+TEST(fixedLayoutWithAllDigits, recordedTexts) {
+    using level16 = levelNumber<16>;
+    const struct {
+        const char* value;
+        std::ios_base::fmtflags flags;
+        const char* text;
+    } cases[] = {
+        {"8", fixed, "8.000000000000000000000000000000000"},
+        {"-8", fixed | showpos, "-8.000000000000000000000000000000000"},
+        {"0", fixed | showpos, "+0.000000000000000000000000000000000"},
+        {"123.456", fixed, "123.45600000000000000000000000000000000"},
+        {"12345678901234567890", fixed, "12345678901234567890.000000000000000000000000000000000000"},
+        {"0.001234", fixed, "0.0012340000000000000000000000000000000000"},
+        {"-9.96e-12", fixed, "-0.0000000000099600000000000000000000000000"},
+        // Rounding where the level ends: below half a unit a bare zero with 16
+        // decimals, above it one unit, and nines that carry lose a decimal.
+        {"1e-41", fixed | showpos, "+0.0000000000000000"},
+        {"-5e-41", fixed, "-0.0000000000000000"},
+        {"6e-41", fixed, "0.0000000000000000000000000000000000000001"},
+        {"9.5e-40", fixed, "0.000000000000000000000000000000000000001"},
+        {"1e-45", fixed, "0.0000000000000000000000000000000000000000"},
+        {"inf", fixed | showpos, "+inf"},
+        {"nan", fixed, "nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(formatDecimal(readDecimal<level16>(c.value), 0, c.flags), c.text);
+    }
+    EXPECT_EQ(formatDecimal(levelNumber<24>(8), 0, fixed), "8.00000000000000000000000000000000000000000");
+    EXPECT_EQ(formatDecimal(levelNumber<24>("1e-49"), 0, fixed), "0.0000000000000000");
+    // Other digit counts and layouts are the library's own.
+    EXPECT_EQ(formatDecimal(level16("2.5"), 3, fixed), "2.500");
+    EXPECT_EQ(formatDecimal(level16("2.5"), 0, fixed | std::ios_base::scientific),
+              level16("2.5").str(0, fixed | std::ios_base::scientific));
+}
+
+#if BOOST_VERSION == 107400
+
+template <class T>
+class fixedLayoutAgainstNative : public ::testing::Test {};
+using layoutLevels = ::testing::Types<levelNumber<16>, levelNumber<24>, levelNumber<256>, levelNumber<8192>>;
+TYPED_TEST_SUITE(fixedLayoutAgainstNative, layoutLevels);
+
+template <class T>
+T power10(long exponent) {
+    return T("1e" + std::to_string(exponent));
+}
+
+// Values around every position of the exponent within a limb, computed values
+// that fill every limb, and the points where rounding at the level's end
+// changes the layout: half a unit below the last place, and nines that carry.
+template <class T>
+std::vector<T> layoutValues() {
+    const long total = T::backend_type::cpp_dec_float_total_digits10;
+    std::vector<T> values;
+    for (const char* text : {"8", "0", "123.456", "0.001234", "1e-30", "1e-45", "12345678901234567890",
+                             "9.99999999999999999999999999999999999999e5"})
+        values.emplace_back(text);
+    values.push_back(T(1) / 3);
+    values.push_back(T(2) / 3 * power10<T>(-7));
+    for (long k = -50; k <= 50; ++k) {
+        values.push_back(power10<T>(k));
+        values.push_back(3 * power10<T>(k));
+    }
+    const T root2 = sqrt(T(2));
+    for (long k = -60; k <= 20; k += 3) values.push_back(root2 * power10<T>(k));
+    for (long k = -(total + 3); k <= -(total - 3); ++k) {
+        values.push_back(root2 * power10<T>(k));
+        for (const char* mantissa : {"1", "5", "6", "4.99999999", "5.0000000000000000000001"})
+            values.emplace_back(std::string(mantissa) + "e" + std::to_string(k));
+    }
+    for (long exponent : {-1L, -8L, -9L, -17L, -30L, -(total / 2), -(total - 1), -total}) {
+        const long kept = total + exponent + 1;
+        const std::string nines(static_cast<std::size_t>(kept), '9');
+        const std::string scale = "e" + std::to_string(exponent + 1);
+        for (const char* tail : {"5", "49999", "5000000000000000000001", "9"})
+            values.emplace_back("0." + nines + tail + scale);
+        values.emplace_back("0." + nines.substr(1) + "85" + scale);
+    }
+    const T justBelowOne = T(1) - power10<T>(-(total - 9));
+    for (long k : {-9L, -12L, -20L}) values.push_back(justBelowOne * power10<T>(k));
+    return values;
+}
+
+TYPED_TEST(fixedLayoutAgainstNative, digitCountZeroMatchesTheLibrary) {
+    int mismatches = 0;
+    for (const TypeParam& value : layoutValues<TypeParam>()) {
+        for (const TypeParam& x : {value, TypeParam(-value)}) {
+            for (const auto flags : {fixed, fixed | showpos, fixed | showpoint, fixed | showpos | showpoint}) {
+                const std::string native = x.str(0, flags);
+                const std::string own = formatDecimal(x, 0, flags);
+                if (own != native && ++mismatches <= 3)
+                    ADD_FAILURE() << "value " << x.str(30, std::ios_base::scientific) << ", flags " << flags
+                                  << "\n native " << native.substr(0, 80) << " (" << native.size() << " chars)"
+                                  << "\n own    " << own.substr(0, 80) << " (" << own.size() << " chars)";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+#endif
+
+}  // namespace
+}  // namespace numora
