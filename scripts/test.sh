@@ -18,3 +18,5 @@ cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 .venv/bin/python -m pytest -q
+# The accuracy at the levels 2048 to 8192 takes minutes; it runs as a step of its own.
+.venv/bin/python -m pytest -q -m slow_levels tests/python/test_accuracy.py
