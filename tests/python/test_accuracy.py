@@ -49,6 +49,14 @@ def case(id, expression, values, reference, truth=False, slow=(), extra_dps=0):
     return Case(id, expression, tuple(values.items()), reference, truth, tuple(slow), extra_dps)
 
 
+def horner(coefficients, x):
+    """The polynomial with `coefficients`, highest power first, at x."""
+    value = mp.mpf(0)
+    for coefficient in coefficients:
+        value = value * x + coefficient
+    return value
+
+
 def unary(name, fn, text, slow=(), extra_dps=0):
     return case(f"{name}-{text}", f"{name}(x)", {"x": text}, fn, slow=slow, extra_dps=extra_dps)
 
@@ -159,7 +167,7 @@ CASES = [
     case("mixed-0.5-1.5", "sin(x)*exp(y)+sqrt(x)", {"x": "0.5", "y": "1.5"},
          lambda x, y: mp.sin(x) * mp.exp(y) + mp.sqrt(x), slow=(TEXT,)),
     case("horner-1.1", "((((((((2*x-3)*x+5)*x-7)*x+11)*x-13)*x+17)*x-19)*x+23)", {"x": "1.1"},
-         lambda x: mp.polyval([2, -3, 5, -7, 11, -13, 17, -19, 23], x)),
+         lambda x: horner([2, -3, 5, -7, 11, -13, 17, -19, 23], x)),
     case("pi", "pi", {}, lambda: +mp.pi, slow=(TEXT,)),
 ]
 
