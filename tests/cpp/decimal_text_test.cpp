@@ -18,7 +18,7 @@ namespace {
 
 template <class T>
 class decimalReading : public ::testing::Test {};
-TYPED_TEST_SUITE(decimalReading, testing::levelTypes);
+TYPED_TEST_SUITE(decimalReading, testing::levelTypes, testing::levelName);
 
 TYPED_TEST(decimalReading, acceptsTheDecimalSyntax) {
     const std::pair<const char*, const char*> cases[] = {
@@ -98,7 +98,7 @@ TEST(fixedLayoutWithAllDigits, recordedTexts) {
 template <class T>
 class fixedLayoutAgainstNative : public ::testing::Test {};
 using layoutLevels = ::testing::Types<levelNumber<16>, levelNumber<24>, levelNumber<256>, levelNumber<8192>>;
-TYPED_TEST_SUITE(fixedLayoutAgainstNative, layoutLevels);
+TYPED_TEST_SUITE(fixedLayoutAgainstNative, layoutLevels, testing::levelName);
 
 template <class T>
 T power10(long exponent) {

@@ -24,7 +24,7 @@ protected:
         return table.at(key)(readDecimal<T>(x), readDecimal<T>(y));
     }
 };
-TYPED_TEST_SUITE(derivativeTables, testing::levelTypes);
+TYPED_TEST_SUITE(derivativeTables, testing::levelTypes, testing::levelName);
 
 struct refusalCase {
     side which;

@@ -21,6 +21,14 @@ using levelTypes = ::testing::Types<levelNumber<16>, levelNumber<256>, levelNumb
 template <class T>
 inline constexpr int levelDigits = std::numeric_limits<T>::digits10;
 
+// Names typed tests after their level ("level16") rather than the long type.
+struct levelName {
+    template <class T>
+    static std::string GetName(int) {
+        return "level" + std::to_string(levelDigits<T>);
+    }
+};
+
 // Significant digits of a decimal text such as "-0.00314159e2".
 inline int significantDigits(const char* text) {
     int count = 0;

@@ -22,7 +22,7 @@ protected:
     }
     static T apply(const char* key, const char* x) { return levelStatics<T>::unaryFunctions.at(key)(number(x)); }
 };
-TYPED_TEST_SUITE(valueTables, testing::levelTypes);
+TYPED_TEST_SUITE(valueTables, testing::levelTypes, testing::levelName);
 
 struct binaryCase {
     const char* first;
