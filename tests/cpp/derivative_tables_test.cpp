@@ -153,18 +153,11 @@ TYPED_TEST(derivativeTables, secondOperandNeverMattersToFunctions) {
     }
 }
 
-template <class Table>
-std::vector<std::string> keysInWalkOrder(const Table& table) {
-    std::vector<std::string> keys;
-    for (const auto& entry : table) keys.push_back(entry.first);
-    return keys;
-}
-
 TYPED_TEST(derivativeTables, walkYieldsKeysInStoredOrder) {
-    EXPECT_EQ(keysInWalkOrder(levelStatics<TypeParam>::leftDerivatives),
+    EXPECT_EQ(testing::keysInWalkOrder(levelStatics<TypeParam>::leftDerivatives),
               (std::vector<std::string>{"*", "+", "-", "/", "^", "acos", "asin", "atan", "cos", "exp", "log", "sin",
                                         "sqrt", "tan"}));
-    EXPECT_EQ(keysInWalkOrder(levelStatics<TypeParam>::rightDerivatives),
+    EXPECT_EQ(testing::keysInWalkOrder(levelStatics<TypeParam>::rightDerivatives),
               (std::vector<std::string>{"*", "+", "-", "/", "^"}));
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tables/levels.hpp"
 
@@ -58,6 +59,14 @@ template <class T>
            << value.str(shown, std::ios_base::scientific) << " is not "
            << std::string(reference).substr(0, static_cast<std::size_t>(shown) + 2)
            << "... to " << digits << " digits (error " << error.str(6, std::ios_base::scientific) << ")";
+}
+
+// The keys of a table in the order a walk through it yields them.
+template <class Table>
+std::vector<std::string> keysInWalkOrder(const Table& table) {
+    std::vector<std::string> keys;
+    for (const auto& entry : table) keys.push_back(entry.first);
+    return keys;
 }
 
 // The call throws exactly Exception (or a type derived from it) with exactly this text.

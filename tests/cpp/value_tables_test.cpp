@@ -164,17 +164,10 @@ TYPED_TEST(valueTables, functionsMatchLongReferences) {
         levelStatics<TypeParam>::binaryOperations.at("*")(this->apply("atan", "1"), this->number("4")), pi));
 }
 
-template <class Table>
-std::vector<std::string> keysInWalkOrder(const Table& table) {
-    std::vector<std::string> keys;
-    for (const auto& entry : table) keys.push_back(entry.first);
-    return keys;
-}
-
 TYPED_TEST(valueTables, walkYieldsKeysInStoredOrder) {
-    EXPECT_EQ(keysInWalkOrder(levelStatics<TypeParam>::binaryOperations),
+    EXPECT_EQ(testing::keysInWalkOrder(levelStatics<TypeParam>::binaryOperations),
               (std::vector<std::string>{"&", "*", "+", "-", "/", "<", "=", ">", "^", "|"}));
-    EXPECT_EQ(keysInWalkOrder(levelStatics<TypeParam>::unaryFunctions),
+    EXPECT_EQ(testing::keysInWalkOrder(levelStatics<TypeParam>::unaryFunctions),
               (std::vector<std::string>{"acos", "asin", "atan", "cos", "exp", "log", "sin", "sqrt", "tan"}));
 }
 
