@@ -27,8 +27,4 @@ inline const char* const piText =
 // character of an empty text is removed.
 [[noreturn]] void throwStrippedLoneBracket();
 
-inline bool isOperatorSymbolAt(const std::string& text, std::size_t position) {
-    return std::string("|&=><+-*/^").find(text[position]) != std::string::npos;
-}
-
 }  // namespace numora

@@ -14,6 +14,10 @@ namespace numora {
 // The operator symbols in the order the parser tries them, loosest first.
 inline const std::string operatorSymbols = "|&=><+-*/^";
 
+inline bool isOperatorSymbolAt(const std::string& text, std::size_t position) {
+    return operatorSymbols.find(text[position]) != std::string::npos;
+}
+
 class textIndex {
 public:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
