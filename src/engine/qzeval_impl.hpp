@@ -2,6 +2,7 @@
 // instantiate it.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -94,45 +95,40 @@ std::unordered_map<char, std::int32_t> qzeval<T>::topLevelOperatorPositions(cons
     return positions;
 }
 
-namespace detail {
-
-// A piece of the expression text still to be parsed into `node`. The implied
-// zero of a leading sign is the one piece that is not part of the text.
-template <class T>
-struct pendingPiece {
-    qzeval<T>* node;
-    std::size_t begin;
-    std::size_t end;
-    bool impliedZero;
-};
-
-}  // namespace detail
-
 template <class T>
 void qzeval<T>::parse(const std::string& text) {
     const textIndex index(text);
-    std::vector<detail::pendingPiece<T>> pending{{this, 0, text.size(), false}};
-
-    // Attaches an unfinished child and queues the piece it is to be built from.
-    // The first child is queued last so that it is built, whole, before the second.
-    auto attach = [&](qzeval* node, qzeval* qzeval::*slot, std::size_t begin, std::size_t end, bool zero) {
-        node->*slot = new qzeval(unfinished{}, node->imaginaryUnit);
-        return detail::pendingPiece<T>{node->*slot, begin, end, zero};
+    // A piece of the text still to be parsed. The implied zero of a leading
+    // sign is the one piece that is not part of the text.
+    struct textPiece {
+        std::size_t begin;
+        std::size_t end;
+        bool impliedZero;
     };
-    auto makeOperator = [&](qzeval* node, char symbol, detail::pendingPiece<T> first, std::size_t secondBegin,
-                            std::size_t secondEnd) {
+    struct pendingPiece {
+        qzeval* node;
+        textPiece piece;
+    };
+    std::vector<pendingPiece> pending{{this, {0, text.size(), false}}};
+
+    // Makes `node` an operator or call node with unfinished children and queues
+    // the pieces they are to be built from. The first child is queued last so
+    // that it is built, whole, before the second is begun.
+    auto makeInnerNode = [&](qzeval* node, std::string id, textPiece first,
+                        std::optional<textPiece> second) {
         node->kind = 'f';
-        node->id.assign(1, symbol);
-        auto firstPiece = attach(node, &qzeval::left, first.begin, first.end, first.impliedZero);
-        auto secondPiece = attach(node, &qzeval::right, secondBegin, secondEnd, false);
-        pending.push_back(secondPiece);
-        pending.push_back(firstPiece);
+        node->id = std::move(id);
+        node->left = new qzeval(unfinished{}, node->imaginaryUnit);
+        if (second) {
+            node->right = new qzeval(unfinished{}, node->imaginaryUnit);
+            pending.push_back({node->right, *second});
+        }
+        pending.push_back({node->left, first});
     };
 
     while (!pending.empty()) {
-        const detail::pendingPiece<T> piece = pending.back();
+        const auto [node, piece] = pending.back();
         pending.pop_back();
-        qzeval* node = piece.node;
         if (piece.impliedZero) {
             node->parseLeaf("0");
             continue;
@@ -160,13 +156,10 @@ void qzeval<T>::parse(const std::string& text) {
             const std::size_t p = index.firstOutsideBrackets(symbol, begin, end);
             if (p == textIndex::none) continue;
             const bool sign = c == '+' || c == '-';
-            if (sign && p == begin) {
-                makeOperator(node, c, {nullptr, 0, 0, true}, p + 1, end);
-            } else if (sign && isOperatorSymbolAt(text, p - 1)) {
-                continue;
-            } else {
-                makeOperator(node, c, {nullptr, begin, p, false}, p + 1, end);
-            }
+            if (sign && p != begin && isOperatorSymbolAt(text, p - 1)) continue;
+            const textPiece first = sign && p == begin ? textPiece{0, 0, true}
+                                                               : textPiece{begin, p, false};
+            makeInnerNode(node, std::string(1, c), first, textPiece{p + 1, end, false});
             split = true;
         }
         if (split) continue;
@@ -179,19 +172,14 @@ void qzeval<T>::parse(const std::string& text) {
         }
         // A call: the name before the first "(", the argument up to the last
         // character, split at its first comma whatever brackets surround it.
-        node->kind = 'f';
-        node->id = text.substr(begin, open - begin);
         const std::size_t argumentBegin = open + 1;
         const std::size_t argumentEnd = end - 1;
         const std::size_t comma = index.firstComma(argumentBegin, argumentEnd);
-        if (comma == textIndex::none) {
-            pending.push_back(attach(node, &qzeval::left, argumentBegin, argumentEnd, false));
-        } else {
-            auto firstPiece = attach(node, &qzeval::left, argumentBegin, comma, false);
-            auto secondPiece = attach(node, &qzeval::right, comma + 1, argumentEnd, false);
-            pending.push_back(secondPiece);
-            pending.push_back(firstPiece);
-        }
+        if (comma == textIndex::none)
+            makeInnerNode(node, text.substr(begin, open - begin), {argumentBegin, argumentEnd, false}, std::nullopt);
+        else
+            makeInnerNode(node, text.substr(begin, open - begin), {argumentBegin, comma, false},
+                     textPiece{comma + 1, argumentEnd, false});
     }
 }
 
