@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ios>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -45,8 +46,8 @@ template <unsigned Digits>
 std::streamsize fixedDecimalsForAllDigits(
     const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x) {
     using numberType = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>;
-    using backend = boost::multiprecision::cpp_dec_float<Digits>;
-    const std::int64_t totalDigits = backend::cpp_dec_float_total_digits10;
+    // Every digit the limbs hold: the library's max_digits10 on every version.
+    const std::int64_t totalDigits = std::numeric_limits<numberType>::max_digits10;
     const std::int64_t exponent = x.is_zero() ? 0 : static_cast<std::int64_t>(x.backend().order());
     // The leading limb holds 1 to 8 digits, according to where the exponent
     // falls within a limb; every further limb holds 8.
