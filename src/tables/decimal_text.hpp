@@ -16,20 +16,57 @@
 
 namespace numora {
 
+// How a text is to be read, decided before the number library sees it. The
+// library keeps decimal exponents in a signed integer type: it refuses an
+// exponent text that does not fit that type, and its own exponent arithmetic
+// overflows on values far outside its range, so those values are settled here.
+enum class decimalReading {
+    refused,    // outside the decimal syntax, or its exponent does not fit the type
+    notANumber, // begins with nan, NAN or NaN after an optional sign
+    infinite,   // far above the largest value of the level
+    vanishing,  // nonzero, but far below the smallest value of the level: reads as 0
+    byLibrary,  // everything else, which the library reads soundly
+};
+
+struct decimalTextPlan {
+    decimalReading reading;
+    bool negative;
+};
+
 // The decimal syntax: an optional sign, then digits with at most one decimal
 // point (at least one digit), optionally "e" or "E" with an optional sign and
-// digits; or inf, INF, infinity, INFINITY; or any text that begins with nan, NAN
-// or NaN.
-bool isDecimalText(const char* text);
+// digits whose value lies in [exponentMin, exponentMax]; or inf, INF, infinity,
+// INFINITY; or any text that begins with nan, NAN or NaN. A value whose leading
+// digit stands more than twice maxExponent10 decimal places from the point is
+// far outside the range.
+decimalTextPlan planDecimalReading(const char* text, std::int64_t exponentMin, std::int64_t exponentMax,
+                                   std::int64_t maxExponent10);
 
 std::runtime_error unreadableDecimal(const char* text);
 
-// Reads a number of the level from a text that ends at its first NUL. Any text
-// outside the syntax, or one the library cannot hold, is refused with
-// std::runtime_error "Unable to parse the string \"...\" as a floating point value."
+// Reads a number of the level from a text that ends at its first NUL: the
+// complete reading, on the number library's reader, that any faster reader must
+// match. Any text outside the syntax, or one the library cannot hold, is
+// refused with std::runtime_error
+// "Unable to parse the string \"...\" as a floating point value."
 template <class T>
-T readDecimal(const char* text) {
-    if (!isDecimalText(text)) throw unreadableDecimal(text);
+T readDecimalByLibrary(const char* text) {
+    using exponentType = typename T::backend_type::exponent_type;
+    const decimalTextPlan plan =
+        planDecimalReading(text, std::numeric_limits<exponentType>::min(), std::numeric_limits<exponentType>::max(),
+                           std::numeric_limits<T>::max_exponent10);
+    switch (plan.reading) {
+        case decimalReading::refused:
+            throw unreadableDecimal(text);
+        case decimalReading::notANumber:
+            return std::numeric_limits<T>::quiet_NaN();
+        case decimalReading::infinite:
+            return plan.negative ? T(-std::numeric_limits<T>::infinity()) : std::numeric_limits<T>::infinity();
+        case decimalReading::vanishing:
+            return T(0);
+        case decimalReading::byLibrary:
+            break;
+    }
     try {
         return T(text);
     } catch (const std::bad_alloc&) {
@@ -37,6 +74,11 @@ T readDecimal(const char* text) {
     } catch (...) {
         throw unreadableDecimal(text);
     }
+}
+
+template <class T>
+T readDecimal(const char* text) {
+    return readDecimalByLibrary<T>(text);
 }
 
 // Number of decimals that the fixed layout with digit count 0 shows: every
@@ -75,13 +117,34 @@ std::streamsize fixedDecimalsForAllDigits(
     return magnitude >= carryFrom ? totalDigits - 1 : totalDigits;
 }
 
+// The library adds the decimal exponent and lengths of text to the digit count
+// in 64-bit signed arithmetic, which overflows for counts near the type's
+// limits. Such a count asks for a text far longer than any string can hold, as
+// does every count beyond a few billion digits, so it is moved to where that
+// arithmetic stays within range and behaves like every other such count.
+inline std::streamsize digitCountWithinLibraryRange(std::streamsize digits) {
+    constexpr std::streamsize headroom = std::streamsize(1) << 32;
+    constexpr std::streamsize largest = std::numeric_limits<std::streamsize>::max() - headroom;
+    constexpr std::streamsize smallest = std::numeric_limits<std::streamsize>::min() + headroom;
+    return digits > largest ? largest : digits < smallest ? smallest : digits;
+}
+
+// Writes a number of the level as text: the complete writing, on the number
+// library's str, that any faster writer must match.
 template <unsigned Digits>
-std::string formatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
-                          std::streamsize digits, std::ios_base::fmtflags flags) {
+std::string formatDecimalByLibrary(
+    const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x, std::streamsize digits,
+    std::ios_base::fmtflags flags) {
     const bool fixedOnly = (flags & std::ios_base::fixed) && !(flags & std::ios_base::scientific);
     if (digits == 0 && fixedOnly && boost::multiprecision::isfinite(x))
         return x.str(fixedDecimalsForAllDigits(x), flags);
-    return x.str(digits, flags);
+    return x.str(digitCountWithinLibraryRange(digits), flags);
+}
+
+template <unsigned Digits>
+std::string formatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
+                          std::streamsize digits, std::ios_base::fmtflags flags) {
+    return formatDecimalByLibrary(x, digits, flags);
 }
 
 #define NUMORA_DECLARE_FORMAT_DECIMAL(D) \

@@ -1,8 +1,11 @@
 // The value routines of the expression language: one per operator symbol and
 // one per function name. Only "/" checks an operand; everything else returns
-// what the number library makes of its operands, NaN and infinities included.
+// what the number library makes of its operands, NaN and infinities included,
+// except that a NaN operand of "+", "-" and "^" gives NaN where the library
+// would lose it.
 #pragma once
 
+#include <limits>
 #include <stdexcept>
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
@@ -44,14 +47,32 @@ template <class T> T valueGreater(T first, T second) {
 template <class T> T valueLess(T first, T second) {
     return truthValue<T>(!eitherIsNan(first, second) && first < second);
 }
-template <class T> T valuePlus(T first, T second) { return first + second; }
-template <class T> T valueMinus(T first, T second) { return first - second; }
+// The library's sum and difference lose a NaN second operand when the first is
+// infinite, and its power loses one when the base is negative infinity.
+template <class T>
+T notANumber() {
+    return std::numeric_limits<T>::quiet_NaN();
+}
+
+template <class T> T valuePlus(T first, T second) {
+    if (eitherIsNan(first, second)) return notANumber<T>();
+    return first + second;
+}
+template <class T> T valueMinus(T first, T second) {
+    if (eitherIsNan(first, second)) return notANumber<T>();
+    return first - second;
+}
 template <class T> T valueDivide(T first, T second) {
     if (equalsZero(second)) throw std::invalid_argument("Division by zero during the '/' operation");
     return first / second;
 }
 template <class T> T valueMultiply(T first, T second) { return first * second; }
-template <class T> T valuePower(T first, T second) { return boost::multiprecision::pow(first, second); }
+// Kept from C: any base to the power zero and one to any power give 1, NaN included.
+template <class T> T valuePower(T first, T second) {
+    if (eitherIsNan(first, second) && !equalsZero(second) && !(first == levelStatics<T>::one))
+        return notANumber<T>();
+    return boost::multiprecision::pow(first, second);
+}
 
 template <class T> T valueSin(T x) { return boost::multiprecision::sin(x); }
 template <class T> T valueAsin(T x) { return boost::multiprecision::asin(x); }

@@ -5,6 +5,8 @@
 #include <boost/version.hpp>
 
 #include <ios>
+#include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -27,6 +29,9 @@ TYPED_TEST(decimalReading, acceptsTheDecimalSyntax) {
         {"0.000", "0"},       {"inf", "inf"},         {"INF", "inf"},         {"-infinity", "-inf"},
         {"INFINITY", "inf"},  {"+inf", "inf"},        {"nan", "nan"},         {"NaN", "nan"},
         {"NAN", "nan"},       {"nanx", "nan"},        {"-nan", "nan"},        {"nan(123)", "nan"},
+        // Whatever follows nan, even what looks like an exponent.
+        {"nane", "nan"},      {"NaNe1x", "nan"},      {"-nane", "nan"},       {"nanE5", "nan"},
+        {"NANe99999999999", "nan"},
     };
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
@@ -37,12 +42,57 @@ TYPED_TEST(decimalReading, acceptsTheDecimalSyntax) {
 TYPED_TEST(decimalReading, refusesEverythingElseWithOneMessage) {
     for (const char* text : {"", "abc", "1e", "1e-", "e5", ".", "--1", "+-1", " 1", "1 ", "Inf", "infx", "0x10",
                              "1,5", "2q", "1.2.3", "+", "-", "1e5.5", "1e--5", "Nan", "nAn",
-                             "1e99999999999999999999"}) {
+                             "1e99999999999999999999",
+                             // Exponents that do not fit the library's 32-bit exponent.
+                             "1e2147483648", "1e+2147483648", "1e-2147483649", "0e2147483648",
+                             "1e0000000000000000002147483648", "-1.5e-99999999999999999999"}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(testing::throwsWithMessage<std::runtime_error>(
             [&] { readDecimal<TypeParam>(text); },
             std::string("Unable to parse the string \"") + text + "\" as a floating point value."));
     }
+}
+
+// Far outside the range a value reads as an infinity or as zero; the library's
+// own exponent arithmetic would overflow there and give the opposite.
+template <class T>
+void expectExtremeExponents() {
+    const std::pair<const char*, const char*> cases[] = {
+        {"123456789e2147483647", "inf"},
+        {"-123456789e2147483647", "-inf"},
+        {"12345678901234567890e2147483630", "inf"},
+        {"1e2147483647", "inf"},
+        {"0.1e-2147483648", "0"},
+        {"-0.1e-2147483648", "0"},
+        {"0.00001e-2147483640", "0"},
+        {"-1e-00000000000000000002147483648", "0"},
+        {"0.000e-2147483648", "0"},
+        {"+1e+0000", "1"},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readDecimal<T>(text).str(), value);
+    }
+    // Around the edges of the range, and where the reading stops leaving the
+    // value to the library, it reads as the library reads it.
+    const long edges[] = {std::numeric_limits<T>::max_exponent10, 2L * std::numeric_limits<T>::max_exponent10};
+    for (const long edge : edges) {
+        for (const long delta : {-9L, -8L, -1L, 0L, 1L, 7L, 8L, 9L}) {
+            for (const long exponent : {edge + delta, -(edge + delta)}) {
+                for (const char* mantissa : {"1", "-9.99", "0.001", "123456789", "-0.000123", "5"}) {
+                    const std::string text = std::string(mantissa) + "e" + std::to_string(exponent);
+                    SCOPED_TRACE(text);
+                    EXPECT_EQ(readDecimal<T>(text.c_str()).str(), T(text).str());
+                }
+            }
+        }
+    }
+}
+
+TYPED_TEST(decimalReading, extremeExponentsReadAsInfinityOrZero) { expectExtremeExponents<TypeParam>(); }
+
+TEST(decimalReadingOfOneDigit, extremeExponentsReadAsInfinityOrZero) {
+    expectExtremeExponents<boost::multiprecision::number<boost::multiprecision::cpp_dec_float<1>>>();
 }
 
 TYPED_TEST(decimalReading, textEndsAtItsFirstNul) {
@@ -91,6 +141,65 @@ TEST(fixedLayoutWithAllDigits, recordedTexts) {
     EXPECT_EQ(formatDecimal(level16("2.5"), 3, fixed), "2.500");
     EXPECT_EQ(formatDecimal(level16("2.5"), 0, fixed | std::ios_base::scientific),
               level16("2.5").str(0, fixed | std::ios_base::scientific));
+}
+
+// A text, or the kind of failure that writing one ended with.
+template <class Write>
+std::string outcomeOf(Write write) {
+    try {
+        return write();
+    } catch (const std::length_error&) {
+        return "<length_error>";
+    } catch (const std::bad_alloc&) {
+        return "<bad_alloc>";
+    }
+}
+
+constexpr std::streamsize largestCount = std::numeric_limits<std::streamsize>::max();
+constexpr std::streamsize smallestCount = std::numeric_limits<std::streamsize>::min();
+
+// Digit counts at the limits of 64 bits ask for texts that no string can hold;
+// they must come out as any huge count does, without overflowing on the way.
+template <class T>
+void expectExtremeDigitCountsActAsHugeOnes(const char* text, std::ios_base::fmtflags flags) {
+    constexpr std::streamsize huge = std::streamsize(1) << 62;
+    const T x(text);
+    for (const std::streamsize digits : {largestCount, largestCount - 1, largestCount - (std::streamsize(1) << 31),
+                                         smallestCount, smallestCount + 1, smallestCount + (std::streamsize(1) << 31)}) {
+        SCOPED_TRACE(std::string(text) + ", flags " + std::to_string(flags) + ", digits " + std::to_string(digits));
+        const std::streamsize hugeCount = digits > 0 ? huge : -huge;
+        EXPECT_EQ(outcomeOf([&] { return formatDecimal(x, digits, flags); }),
+                  outcomeOf([&] { return x.str(hugeCount, flags); }));
+    }
+}
+
+template <class T>
+void expectExtremeDigitCountsActAsHugeOnes() {
+    const auto scientific = std::ios_base::scientific;
+    for (const char* text : {"8", "-8", "0", "123.456", "1e-30", "1e30", "1e999999", "-1e-999999"})
+        for (const auto flags : {std::ios_base::fmtflags{}, fixed, scientific, fixed | scientific, showpoint,
+                                 fixed | showpoint, scientific | showpoint, showpos})
+            expectExtremeDigitCountsActAsHugeOnes<T>(text, flags);
+    // The largest exponents of the range; other layouts write millions of zeros.
+    for (const char* text : {"1e67108863", "-1e-67108863"})
+        for (const auto flags : {fixed, scientific}) expectExtremeDigitCountsActAsHugeOnes<T>(text, flags);
+}
+
+TEST(extremeDigitCounts, actAsHugeOnes) {
+    expectExtremeDigitCountsActAsHugeOnes<levelNumber<16>>();
+    expectExtremeDigitCountsActAsHugeOnes<levelNumber<8192>>();
+    expectExtremeDigitCountsActAsHugeOnes<boost::multiprecision::number<boost::multiprecision::cpp_dec_float<1>>>();
+}
+
+TEST(extremeDigitCounts, outcomesOnEveryLibraryVersion) {
+    using level16 = levelNumber<16>;
+    const auto scientific = std::ios_base::scientific;
+    EXPECT_EQ(outcomeOf([] { return formatDecimal(level16(8), largestCount, fixed); }), "<length_error>");
+    EXPECT_EQ(outcomeOf([&] { return formatDecimal(level16(8), largestCount, scientific); }), "<length_error>");
+    EXPECT_EQ(outcomeOf([&] { return formatDecimal(level16("1e-30"), largestCount, scientific); }), "<length_error>");
+    EXPECT_EQ(formatDecimal(level16(8), largestCount, {}), "8");
+    EXPECT_EQ(formatDecimal(level16(8), smallestCount, {}), "0");
+    EXPECT_EQ(formatDecimal(level16(8), smallestCount, showpoint), "0.");
 }
 
 #if BOOST_VERSION == 107400

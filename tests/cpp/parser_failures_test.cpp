@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(workedExamples, refusedText, ::testing::Values(
     badInput{"-x", '0', failure::invalidArgument, complexText("0")},
     // The message names the text after its brackets were stripped.
     badInput{"((ab))", 'i', failure::invalidArgument, numberText("ab")},
-    badInput{"X", 'i', failure::invalidArgument, numberText("X")}
+    badInput{"X", 'i', failure::invalidArgument, numberText("X")},
+    // An exponent that the number type cannot hold.
+    badInput{"1e2147483648", 'i', failure::invalidArgument, numberText("1e2147483648")}
 ));
 
 template <class T>
@@ -118,13 +120,13 @@ using allLevels = ::testing::Types<levelNumber<16>, levelNumber<24>, levelNumber
 TYPED_TEST_SUITE(parsedLeaf, allLevels, testing::levelName);
 
 TYPED_TEST(parsedLeaf, specialWordsAreNumbers) {
-    for (const char* word : {"inf", "INF", "infinity", "INFINITY"}) {
+    for (const char* word : {"inf", "INF", "infinity", "INFINITY", "123456789e2147483647"}) {
         const auto root = std::make_shared<qzeval<TypeParam>>(word, 'i');
         EXPECT_EQ(root->kind, 'n') << word;
         EXPECT_EQ(root->id, word);
         EXPECT_TRUE(boost::multiprecision::isinf(root->value) && root->value > 0) << word;
     }
-    for (const char* word : {"nan", "NAN", "NaN", "nanx"}) {
+    for (const char* word : {"nan", "NAN", "NaN", "nanx", "nane"}) {
         const auto root = std::make_shared<qzeval<TypeParam>>(word, 'i');
         EXPECT_EQ(root->kind, 'n') << word;
         EXPECT_EQ(root->id, word);

@@ -13,6 +13,7 @@
 
 #include <boost/format.hpp>
 
+#include "tables/decimal_text.hpp"
 #include "tables/levels.hpp"
 
 namespace numora::testing::reference {
@@ -113,7 +114,8 @@ struct node {
             } else {
                 try {
                     if (!isNumberLiteral(text)) throw std::runtime_error("not a literal");
-                    value = T(text);
+                    // The value is the reader's, which is checked against the library on its own.
+                    value = readDecimal<T>(text.c_str());
                 } catch (...) {
                     throw std::invalid_argument((boost::format(numberText) % text).str());
                 }

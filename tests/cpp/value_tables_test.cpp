@@ -58,6 +58,11 @@ TYPED_TEST(valueTables, arithmeticKeysReachTheirRoutines) {
         {"2", "+", "3", "5"},   {"2", "-", "3", "-1"}, {"2", "*", "3", "6"},    {"3", "/", "4", "0.75"},
         {"2", "^", "10", "1024"}, {"-1", "/", "inf", "0"}, {"inf", "+", "1", "inf"}, {"inf", "-", "inf", "nan"},
         {"5", "/", "nan", "nan"}, {"0", "/", "5", "0"}, {"nan", "/", "2", "nan"}, {"inf", "/", "-2", "-inf"},
+        // A NaN operand is never lost, except in C's 1 for nan^0 and 1^nan.
+        {"inf", "+", "nan", "nan"}, {"-inf", "+", "nan", "nan"}, {"inf", "-", "nan", "nan"},
+        {"-inf", "-", "nan", "nan"}, {"nan", "-", "-inf", "nan"}, {"-inf", "^", "nan", "nan"},
+        {"inf", "^", "nan", "nan"}, {"nan", "^", "-inf", "nan"}, {"-1", "^", "nan", "nan"},
+        {"nan", "^", "0", "1"},     {"nan", "^", "-0", "1"},     {"1", "^", "nan", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " " + c.key + " " + c.second);

@@ -250,10 +250,18 @@ def test_failed_evaluation_leaves_the_object_usable():
     assert (obj.getExpression(), obj.getPrecision()) == ("x/y", 32)
 
 
-def test_fixed_text_too_long_to_build():
-    # 2**62 decimals: the string library refuses the length before any memory is taken.
-    with pytest.raises((ValueError, MemoryError)):
-        numora.numora("x").get({"x": "1.5"}, 2**62, 8192)
+@pytest.mark.parametrize(
+    ("digits", "format"),
+    [
+        pytest.param(2**62, 8192, id="fixed-2**62"),
+        pytest.param(2**63 - 1, 8192, id="fixed-largest"),
+        pytest.param(2**63 - 1, 4096, id="scientific-largest"),
+    ],
+)
+def test_text_too_long_to_build(digits, format):
+    # The string library refuses the length before any memory is taken.
+    with pytest.raises(ValueError):
+        numora.numora("x").get({"x": "1.5"}, digits, format)
 
 
 def test_level_arithmetic_differs():
