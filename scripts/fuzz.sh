@@ -28,8 +28,10 @@ cmake --build build/fuzz -j "$(nproc)" --target numora_expression_fuzzer
 mkdir -p build/fuzz/corpus build/fuzz/findings
 rm -f build/fuzz/findings/*
 status=0
+# A huge allocation fails with std::bad_alloc, as it does outside the sanitizer.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1" \
 build/fuzz/tests/fuzz/numora_expression_fuzzer build/fuzz/corpus tests/fuzz/seeds \
-    -dict=tests/fuzz/expression.dict -max_len=512 -timeout=20 -rss_limit_mb=4096 \
+    -dict=tests/fuzz/expression.dict -max_len=512 -len_control=20 -timeout=20 -rss_limit_mb=4096 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
     >build/fuzz/fuzz.log 2>&1 || status=$?
 grep -E '^(stat::|Done )' build/fuzz/fuzz.log || true

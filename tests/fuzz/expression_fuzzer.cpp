@@ -8,13 +8,14 @@
 // "#", taken from the next eight bytes as they are.
 //   byte 0: precision request (one of five, resolving to the levels 16 to 128)
 //   byte 1: bit 0 case flag; bits 1-2 imaginary unit; bits 3-4 texts, doubles or both
-//   byte 2: digits, as a signed byte
+//   byte 2: digits, as a signed byte; 127 and -128 stand for the extremes of 64 bits
 //   byte 3: format, one flag per bit
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -75,11 +76,16 @@ std::string evaluationOutcome(std::streamsize digits, Call&& call) {
         return "= " + call();
     } catch (const std::invalid_argument& e) {
         return std::string("invalid_argument: ") + e.what();
+    } catch (const std::bad_alloc& e) {
+        // Only a text too long to build can exhaust the memory.
+        if (digits < 0 || digits > 1000000) return "bad_alloc";
+        finding("unexpected exception bad_alloc", e.what());
     } catch (const std::logic_error& e) {
-        // The library builds the text of a negative digit count with fixed or
-        // scientific from a string of a huge length, or from the character
-        // before the first of an empty one.
-        if (digits < 0 && (typeid(e) == typeid(std::length_error) || typeid(e) == typeid(std::out_of_range)))
+        // The library builds the text of an extreme or negative digit count
+        // from a string of a huge length, or from the character before the
+        // first of an empty one.
+        if ((digits < 0 || digits > 1000000) &&
+            (typeid(e) == typeid(std::length_error) || typeid(e) == typeid(std::out_of_range)))
             return std::string(typeid(e).name()) + ": " + e.what();
         finding(std::string("unexpected exception ") + typeid(e).name(), e.what());
     } catch (const std::exception& e) {
@@ -145,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool caseInsensitive = data[1] & 1;
     const char unit = units[(data[1] >> 1) & 3];
     const int evaluations = (data[1] >> 3) & 3;
-    const std::streamsize digits = static_cast<std::int8_t>(data[2]);
+    const std::streamsize digits = data[2] == 0x7f   ? std::numeric_limits<std::streamsize>::max()
+                                   : data[2] == 0x80 ? std::numeric_limits<std::streamsize>::min()
+                                                     : static_cast<std::int8_t>(data[2]);
     std::int32_t format = 0;
     for (int bit = 0; bit < 8; ++bit)
         if (data[3] & (1 << bit)) format |= flagBits[bit];
