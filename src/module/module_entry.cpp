@@ -45,7 +45,7 @@ void pybind11_init_numora(py::module_& m) {
         try {
             if (p) std::rethrow_exception(p);
         } catch (const py::error_already_set&) {
-            throw;  // pybind11's own, and whatever is not a standard exception, go on to its translator
+            throw;  // pybind11's own exceptions, like anything outside std::exception, go on to its translator
         } catch (const py::builtin_exception&) {
             throw;
         } catch (const std::bad_alloc& e) {

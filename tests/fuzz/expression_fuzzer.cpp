@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -177,7 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qznumora object("0", precision, unit, caseInsensitive);
     const auto set = reference::outcomeOf([&](reference::outcome&) { object.setExpression(lines[0]); });
     const std::string stored = object.getExpression();
-    if (!set.failure.empty() && stored == "0") return 0;
+    if (!set.failure.empty() && stored == "0") {
+        if (set.failure != "invalid_argument: Cannot set the expression, the string is empty" &&
+            set.failure != std::string("invalid_argument: ") + reference::bracketText)
+            finding("unexpected refusal before parsing", set.failure);
+        return 0;
+    }
 
     const auto parsed = crossCheckParse(object.getPrecision(), stored, unit);
     if (parsed.failure != set.failure)
