@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything (scripts/setup.sh), then runs every test: the C++ tests
-# under CTest (a Release build and an AddressSanitizer build) and the Python
-# tests with pytest against the installed module.
+# under CTest (a Release build and an AddressSanitizer build), two minutes of
+# fuzzing, and the Python tests with pytest against the installed module.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,9 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_BUI
     -DNUMORA_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# Two minutes of fuzzing the expression object (Clang, libFuzzer, ASan, UBSan).
+bash scripts/fuzz.sh
 
 .venv/bin/python -m pytest -q
 # The accuracy at the levels 2048 to 8192 takes minutes; it runs as a step of its own.

@@ -1,6 +1,8 @@
 // The module's entry point, written out rather than made by PYBIND11_MODULE so
 // that the version check and the texts of a failed import are this module's own.
+#include <cstring>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -29,13 +31,37 @@ std::string importErrorText(const py::error_already_set& e) {
 }  // namespace
 
 void pybind11_init_numora(py::module_& m) {
-    // pybind11 turns std::overflow_error into OverflowError; here it is a
-    // RuntimeError like every standard exception outside pybind11's own table.
+    // The standard exceptions, each as the class that pybind11 gives it except
+    // std::overflow_error (RuntimeError, as every class outside that list). A
+    // message may carry bytes of the caller's text that are not UTF-8: they are
+    // shown escaped rather than turning the failure into a decoding error.
     py::register_local_exception_translator([](std::exception_ptr p) {
+        const auto raise = [](PyObject* type, const std::exception& e) {
+            const char* text = e.what();
+            const py::object message =
+                py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(text, std::strlen(text), "backslashreplace"));
+            if (message) PyErr_SetObject(type, message.ptr());
+        };
         try {
             if (p) std::rethrow_exception(p);
-        } catch (const std::overflow_error& e) {
-            PyErr_SetString(PyExc_RuntimeError, e.what());
+        } catch (const py::error_already_set&) {
+            throw;  // pybind11's own exceptions, like anything outside std::exception, go on to its translator
+        } catch (const py::builtin_exception&) {
+            throw;
+        } catch (const std::bad_alloc& e) {
+            raise(PyExc_MemoryError, e);
+        } catch (const std::out_of_range& e) {
+            raise(PyExc_IndexError, e);
+        } catch (const std::domain_error& e) {
+            raise(PyExc_ValueError, e);
+        } catch (const std::invalid_argument& e) {
+            raise(PyExc_ValueError, e);
+        } catch (const std::length_error& e) {
+            raise(PyExc_ValueError, e);
+        } catch (const std::range_error& e) {
+            raise(PyExc_ValueError, e);
+        } catch (const std::exception& e) {
+            raise(PyExc_RuntimeError, e);
         }
     });
 
@@ -57,12 +83,24 @@ extern "C" PYBIND11_EXPORT PyObject* PyInit_numora() {
         PyErr_SetString(PyExc_ImportError, mismatch.c_str());
         return nullptr;
     }
-    // Lives as long as the process: the module refers to it.
+    // The definition lives as long as the process, since the module refers to
+    // it, and may be filled only once: a later call (the entry point reached
+    // directly rather than through the import system) gives back the module of
+    // the first, or fails if the first did.
     static PyModuleDef moduleDefinition;
+    static PyObject* firstModule = nullptr;  // one reference kept for the process
+    static bool called = false;
+    if (called) {
+        if (!firstModule) PyErr_SetString(PyExc_ImportError, "numora: the first initialisation of the module failed");
+        Py_XINCREF(firstModule);
+        return firstModule;
+    }
+    called = true;
     try {
         py::detail::get_internals();
         auto m = py::module_::create_extension_module("numora", nullptr, &moduleDefinition);
         numora::pybind11_init_numora(m);
+        firstModule = m.inc_ref().ptr();
         return m.ptr();
     } catch (const py::error_already_set& e) {
         PyErr_SetString(PyExc_ImportError, numora::importErrorText(e).c_str());

@@ -7,6 +7,28 @@
 
 namespace py = pybind11;
 
+namespace pybind11 {
+namespace detail {
+
+// Every bound function of the enumeration (__int__, __index__, value, the
+// pickle state) reads the value through this caster. An object made by
+// fmtflags.__new__ alone holds no value yet: it is refused with TypeError
+// rather than read from storage that was never written.
+template <>
+struct type_caster<numora::hostFormat::fmtflags> : type_caster_base<numora::hostFormat::fmtflags> {
+    using held = numora::held<numora::hostFormat::fmtflags>;
+
+    bool load(handle src, bool convert) {
+        make_caster<held> initialised;
+        if (!initialised.load(src, convert)) return false;
+        value = static_cast<held&>(initialised).object;
+        return true;
+    }
+};
+
+}  // namespace detail
+}  // namespace pybind11
+
 namespace numora {
 
 void register_fmtflags(py::module_& m) {

@@ -59,10 +59,11 @@ inline std::unordered_map<char, std::int32_t> topLevelOperatorPositions(const st
 }
 
 // The literal syntax: digits with an optional point and an optional exponent
-// of digits, the infinity words, or any text that begins with a NaN word.
+// of digits, the infinity words, or any text that begins with a NaN word. The
+// number library reads a text up to its first NUL.
 inline bool isNumberLiteral(const std::string& text) {
     static const std::regex literal(R"(([0-9]+\.?[0-9]*|\.[0-9]+)([eE][0-9]+)?|inf|INF|infinity|INFINITY|(nan|NAN|NaN).*)");
-    return std::regex_match(text, literal);
+    return std::regex_match(text.c_str(), literal);
 }
 
 template <class T>

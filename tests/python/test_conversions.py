@@ -114,11 +114,11 @@ def test_imaginary_unit_replaces_i(unit):
 def test_imaginary_unit_e_acute_is_the_single_byte_e9():
     # As the single byte 0xE9 it never matches the UTF-8 expression text "é"
     # (0xC3 0xA9), but matches a bytes expression holding that one byte; the
-    # complex message then carries it and cannot be decoded as UTF-8.
+    # complex message then carries it, escaped since it is not UTF-8.
     assert numora.numora("i", _imaginary_unit="\u00e9").get({"i": "3"}) == "3"
-    with pytest.raises(UnicodeDecodeError) as caught:
+    with pytest.raises(ValueError) as caught:
         numora.numora(b"2*\xe9", _imaginary_unit="\u00e9")
-    assert caught.value.object == COMPLEX.format("\xe9").encode("latin-1")
+    assert str(caught.value) == COMPLEX.format("\\xe9")
 
 
 @pytest.mark.parametrize(

@@ -231,6 +231,11 @@ def test_refused_text_keeps_the_engine(text, message, stored):
                      id="division-by-minus-zero"),
         pytest.param("x", {"x": "abc"}, RuntimeError,
                      'Unable to parse the string "abc" as a floating point value.', id="unreadable-value"),
+        # Bytes of the caller's text that are not UTF-8 are shown escaped; the class stays.
+        pytest.param("f(x)\u00e9", None, ValueError, "Unknown number value: x)\\xc3", id="split-utf8-in-message"),
+        pytest.param("\u00e9", None, ValueError, "Unknown number value: \u00e9", id="utf8-message-unchanged"),
+        pytest.param("x", {"x": b"\xff"}, RuntimeError,
+                     'Unable to parse the string "\\xff" as a floating point value.', id="non-utf8-value"),
         pytest.param("f((,a))", None, IndexError, None, id="lone-bracket"),
     ],
 )  # fmt: skip

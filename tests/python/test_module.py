@@ -227,6 +227,23 @@ def test_number_whose_init_never_ran_is_refused():
         mp_real_1.__new__(mp_real_1).str()
 
 
+UNINITIALISED_FLAG_USES = {
+    "int": int,
+    "value": lambda flag: flag.value,
+    "repr": repr,
+    "pickle": pickle.dumps,
+    "as-format": lambda flag: numora.numora("x").get({"x": "2"}, 0, flag),
+    "as-f": lambda flag: mp_real_1("1").str(0, flag),
+}
+
+
+@pytest.mark.parametrize("use", UNINITIALISED_FLAG_USES.values(), ids=UNINITIALISED_FLAG_USES.keys())
+def test_flag_whose_init_never_ran_is_refused(use):
+    # Its value was never written: reading it would give whatever the memory held.
+    with pytest.raises(TypeError):
+        use(fmtflags.__new__(fmtflags))
+
+
 NONE_SELF_CALLS = {
     "getPrecision": lambda: numora.numora.getPrecision(None),
     "setPrecision": lambda: numora.numora.setPrecision(None, 30),
@@ -262,6 +279,21 @@ def test_subclass_objects_work():
         pass
 
     assert Sub("x+1").get({"x": "2"}) == "3"
+
+
+def test_entry_point_called_again_gives_back_the_module(run_python):
+    # A second initialisation of the module's definition used to abort the
+    # interpreter at exit.
+    out = run_python(
+        """
+        import ctypes
+        import numora
+        entry = ctypes.PyDLL(numora.__file__).PyInit_numora
+        entry.restype = ctypes.py_object
+        print(entry() is numora, entry() is numora)
+        """
+    )
+    assert out == "True True\n"
 
 
 # --- standard output ------------------------------------------------------------
