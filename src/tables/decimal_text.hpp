@@ -11,6 +11,7 @@
 #include <string>
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
+#include <boost/version.hpp>
 
 #include "tables/levels.hpp"
 
@@ -138,6 +139,26 @@ std::string formatDecimalByLibrary(
     const bool fixedOnly = (flags & std::ios_base::fixed) && !(flags & std::ios_base::scientific);
     if (digits == 0 && fixedOnly && boost::multiprecision::isfinite(x))
         return x.str(fixedDecimalsForAllDigits(x), flags);
+#if BOOST_VERSION < 108100
+    // Scientific layout with digit count -1 keeps no digit of the mantissa.
+    // For a value from 0.1 up to 1, library versions before 1.81 then read
+    // before the start of their own text (to break a tie at 0.5, and to drop
+    // leading zeros). Their outcome does not depend on what they read: an
+    // out_of_range error where the value rounds up, else the length_error of a
+    // zero padded to -1 digits. The same outcomes are reached without the read.
+    const bool scientificOnly = (flags & std::ios_base::scientific) && !(flags & std::ios_base::fixed);
+    if (digits == -1 && scientificOnly && boost::multiprecision::isfinite(x) && !x.is_zero() &&
+        x.backend().order() == -1) {
+        using numberType = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>;
+        const numberType half = numberType(5) / 10;
+        if (boost::multiprecision::abs(x) > half) {
+            // Rounds up with no tie to break, and fails before dropping zeros.
+            const numberType roundsUp = numberType(6) / 10;
+            return (x.sign() < 0 ? numberType(-roundsUp) : roundsUp).str(-1, flags);
+        }
+        return std::string().append(std::string::npos, '0');
+    }
+#endif
     return x.str(digitCountWithinLibraryRange(digits), flags);
 }
 

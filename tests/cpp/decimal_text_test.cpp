@@ -150,6 +150,8 @@ std::string outcomeOf(Write write) {
         return write();
     } catch (const std::length_error&) {
         return "<length_error>";
+    } catch (const std::out_of_range&) {
+        return "<out_of_range>";
     } catch (const std::bad_alloc&) {
         return "<bad_alloc>";
     }
@@ -200,6 +202,38 @@ TEST(extremeDigitCounts, outcomesOnEveryLibraryVersion) {
     EXPECT_EQ(formatDecimal(level16(8), largestCount, {}), "8");
     EXPECT_EQ(formatDecimal(level16(8), smallestCount, {}), "0");
     EXPECT_EQ(formatDecimal(level16(8), smallestCount, showpoint), "0.");
+}
+
+// With scientific layout and digit count -1 nothing of the mantissa is kept;
+// from 0.1 up to 1 older library versions fail where newer ones write 0 or 1.
+// Either way 0.5 rounds to even (down) and anything above it up, and nothing
+// is read outside the library's text.
+TEST(scientificLayoutWithoutDigits, halfRoundsDownAndAboveRoundsUp) {
+    using level16 = levelNumber<16>;
+    const auto scientific = std::ios_base::scientific;
+#if BOOST_VERSION < 108100
+    const std::string roundedDown = "<length_error>", roundedUp = "<out_of_range>";
+    const std::string negativeDown = roundedDown, negativeUp = roundedUp;
+#else
+    const std::string roundedDown = "0e+00", roundedUp = "1e+00", negativeDown = "-0e+00", negativeUp = "-1e+00";
+#endif
+    const auto write = [&](const char* text) {
+        return outcomeOf([&] { return formatDecimal(level16(text), -1, scientific); });
+    };
+    for (const char* text : {"0.1", "0.4", "0.5", "0.49999999999999999999999"}) EXPECT_EQ(write(text), roundedDown) << text;
+    for (const char* text : {"0.5000000000000000000000000000000001", "0.55", "0.6", "0.99"})
+        EXPECT_EQ(write(text), roundedUp) << text;
+    EXPECT_EQ(write("-0.5"), negativeDown);
+    EXPECT_EQ(write("-0.55"), negativeUp);
+    for (const auto flags : {scientific | showpoint, scientific | showpos})
+        for (const char* sign : {"", "-"}) {
+            const std::string s(sign);
+            const auto writeWith = [&](const char* text) {
+                return outcomeOf([&] { return formatDecimal(level16(s + text), -1, flags); });
+            };
+            EXPECT_EQ(writeWith("0.5"), writeWith("0.4")) << s << flags;
+            EXPECT_EQ(writeWith("0.5000001"), writeWith("0.6")) << s << flags;
+        }
 }
 
 #if BOOST_VERSION == 107400
@@ -271,3 +305,4 @@ TYPED_TEST(fixedLayoutAgainstNative, digitCountZeroMatchesTheLibrary) {
 
 }  // namespace
 }  // namespace numora
+
