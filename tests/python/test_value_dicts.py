@@ -161,6 +161,10 @@ TEXT_CASES = [
     pytest.param({**{f"n{i}": str(i) for i in range(40)}, "x": "1", "y": "2"}, ok("1"), id="many-names"),
     pytest.param({**{f"n{i}": str(i) for i in range(40)}, "n7": "q", "x": "1", "y": "2"},
                  fails(RuntimeError, UNREADABLE.format("q")), id="many-names-one-unreadable"),
+    pytest.param({**{f"n{i}": str(i) for i in range(20)}, b"n3": "bad", "x": "1", "y": "1"}, ok("1"),
+                 id="many-names-same-bytes-later"),
+    pytest.param({b"n3": "bad", **{f"n{i}": str(i) for i in range(20)}, "x": "1", "y": "1"},
+                 fails(RuntimeError, UNREADABLE.format("bad")), id="many-names-same-bytes-first"),
     pytest.param({b"\xff": "1", "x": "1", "y": "1"}, ok("1"), id="name-not-utf8"),
 ]
 
