@@ -1,7 +1,8 @@
 // One node of a parse tree; the root is at the same time the engine of an
 // expression. Parsing, evaluation and destruction walk the tree with work lists
-// on the heap, so a tree of any depth that fits in memory never exhausts the
-// stack.
+// instead of recursion (evaluation keeps short ones inside the call and moves
+// long ones to the heap), so a tree of any depth that fits in memory never
+// exhausts the stack.
 #pragma once
 
 #include <cstdint>
