@@ -16,7 +16,6 @@ import argparse
 import contextlib
 import os
 import pathlib
-import statistics
 import subprocess
 import sys
 import time
@@ -44,8 +43,8 @@ def native_stdout_silenced():
         os.close(devnull)
 
 
-def ns_per_call(fn, rounds=9, loop_seconds=0.02):
-    """Median over `rounds` loops of about loop_seconds each."""
+def ns_per_call(fn, rounds=20, loop_seconds=0.002):
+    """The fastest of `rounds` loops of about loop_seconds each: the least disturbed by other work."""
     n = 1
     while True:
         t0 = time.perf_counter()
@@ -60,7 +59,7 @@ def ns_per_call(fn, rounds=9, loop_seconds=0.02):
         for _ in range(n):
             fn()
         loops.append((time.perf_counter() - t0) / n)
-    return statistics.median(loops) * 1e9
+    return min(loops) * 1e9
 
 
 def cpp_stages(binary, expression, level, values):
@@ -73,18 +72,28 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     default = pathlib.Path(__file__).resolve().parent.parent / "build" / "release" / "numora_stage_times"
     parser.add_argument("--stage-times", default=str(default), help="path of numora_stage_times")
+    parser.add_argument("--repeats", type=int, default=5, help="alternations of the Python and C++ measurements")
     args = parser.parse_args()
+
+    def fastest(measure):
+        """Python and C++ measurements take turns; each keeps its fastest."""
+        best = {}
+        for _ in range(args.repeats):
+            for k, v in measure().items():
+                best[k] = min(best.get(k, v), v)
+        return best
 
     with native_stdout_silenced():
         one = numora.numora("1", 16)
     empty, two = {}, {"x": 0.5, "y": 1.5}
-    real_ns = cpp_stages(args.stage_times, "1", 16, {})["real"]
-    dict_ns = ns_per_call(lambda: one.get_from_native_real(two, 1)) - ns_per_call(
-        lambda: one.get_from_native_real(empty, 1)) - 2 * real_ns
+    d = fastest(lambda: {"two": ns_per_call(lambda: one.get_from_native_real(two, 1)),
+                         "empty": ns_per_call(lambda: one.get_from_native_real(empty, 1)),
+                         **cpp_stages(args.stage_times, "1", 16, {})})
+    dict_ns = d["two"] - d["empty"] - 2 * d["real"]
 
     cols = ("call", "dict", "read", "walk", "routines", "write", "get")
-    print("Nanoseconds per get (digits 0, format 0), median of 9 loops; call = get from Python less the whole")
-    print("C++ call and the dict conversion")
+    print("Nanoseconds per get (digits 0, format 0), the fastest of many loops; call = get from Python less")
+    print("the whole C++ call and the dict conversion")
     head = f"{'expression':<12}{'level':>6}" + "".join(f"{c:>9}" for c in cols) + "   shares of get"
     print(head)
     print("-" * (len(head) + 30))
@@ -92,8 +101,9 @@ def main():
         for level in LEVELS:
             with native_stdout_silenced():
                 e = numora.numora(text, level)
-            total = ns_per_call(lambda: e.get(values))
-            c = cpp_stages(args.stage_times, text, level, values)
+            c = fastest(lambda: {"get": ns_per_call(lambda: e.get(values)),
+                                 **cpp_stages(args.stage_times, text, level, values)})
+            total = c["get"]
             parts = {"call": total - c["whole"] - dict_ns, "dict": dict_ns, "read": c["read"], "walk": c["walk"],
                      "routines": c["routines"], "write": c["write"]}
             shares = " ".join(f"{k} {100 * v / total:.0f}%" for k, v in parts.items())

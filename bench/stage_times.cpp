@@ -6,7 +6,8 @@
 //
 //   numora_stage_times EXPRESSION LEVEL NAME=TEXT...
 //
-// Prints one line "stage nanoseconds" per stage, each the median of 9 loops.
+// Prints one line "stage nanoseconds" per stage, each the fastest of 20 loops
+// (the least disturbed by other work on the machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,7 @@ namespace {
 
 using namespace numora;
 
-// Nanoseconds per call of `f`: the median of 9 loops of about 20 ms each.
+// Nanoseconds per call of `f`: the fastest of 20 loops of about 2 ms each.
 template <class F>
 double nanosecondsPerCall(F&& f) {
     using clockType = std::chrono::steady_clock;
@@ -36,17 +37,16 @@ double nanosecondsPerCall(F&& f) {
     for (;;) {
         const auto start = clockType::now();
         for (long i = 0; i < n; ++i) f();
-        if (clockType::now() - start > std::chrono::milliseconds(20)) break;
+        if (clockType::now() - start > std::chrono::milliseconds(2)) break;
         n *= 2;
     }
     std::vector<double> loops;
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const auto start = clockType::now();
         for (long i = 0; i < n; ++i) f();
         loops.push_back(std::chrono::duration<double, std::nano>(clockType::now() - start).count() / n);
     }
-    std::nth_element(loops.begin(), loops.begin() + 4, loops.end());
-    return loops[4];
+    return *std::min_element(loops.begin(), loops.end());
 }
 
 // Stops the compiler from dropping a computation whose result is unused.
@@ -91,7 +91,7 @@ int run(const std::string& expression, const std::vector<std::pair<std::string, 
     const qznumora object(expression, Digits, 'i', false);
     std::cout.rdbuf(saved);
 
-    const double read = nanosecondsPerCall([&] {
+    const double read = values.empty() ? 0 : nanosecondsPerCall([&] {
         for (const auto& [name, text] : values) keep(readDecimal<T>(text.c_str()));
     });
     const double evaluation = nanosecondsPerCall([&] { keep(tree.calculateFromStrings(pairs)); });
@@ -99,7 +99,7 @@ int run(const std::string& expression, const std::vector<std::pair<std::string, 
     for (const auto& [name, text] : values) variables[name] = readDecimal<T>(text.c_str());
     std::vector<routineCall<T>> calls;
     record(tree, variables, calls);
-    const double routines = nanosecondsPerCall([&] {
+    const double routines = calls.empty() ? 0 : nanosecondsPerCall([&] {
         for (const routineCall<T>& call : calls) keep(call.binary ? call.binary(call.first, call.second) : call.unary(call.first));
     });
     const double real = nanosecondsPerCall([&] {
