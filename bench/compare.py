@@ -1,10 +1,13 @@
-"""Speed of numora against decimal, mpmath and SymPy's lambdify, in one run.
+"""Speed of numora against decimal, mpmath, python-flint's arb and SymPy's lambdify, in one run.
 
     python bench/compare.py            # full run, a few minutes
     python bench/compare.py --quick    # shorter timings, smaller chains
 
 Every evaluation, in every library, takes its values as decimal texts and
-returns its result as text, as `numora.get` does.
+returns its result as text, as `numora.get` does, and sets its library's
+precision first. mpmath runs on gmpy2 where gmpy2 is installed (pip install
+".[bench]" installs it). Each rate is the median of several rounds in which
+the libraries take turns.
 """
 
 import argparse
@@ -18,6 +21,9 @@ import resource
 import sys
 import time
 
+import statistics
+
+import flint
 import mpmath
 import sympy
 
@@ -26,6 +32,9 @@ import numora
 LEVELS = (16, 32, 128, 1024, 8192)
 VALUES = {"x": "0.5", "y": "1.5"}
 POLY_VALUES = {"x": "1.1"}
+# The same values as doubles, for get_from_native_real; 1.1 is not exact as a double.
+REAL_VALUES = {"x": 0.5, "y": 1.5}
+POLY_REAL_VALUES = {"x": 1.1}
 
 # Degree 8 in Horner form; the brackets keep the right-grouping "-" harmless.
 POLY = "((((((((2*x-3)*x+5)*x-7)*x+11)*x-13)*x+17)*x-19)*x+23)"
@@ -36,6 +45,7 @@ EXPRESSIONS = (
     ("poly8", POLY, POLY_VALUES),
     ("sin*exp+sqrt", "sin(x)*exp(y)+sqrt(x)", VALUES),
 )
+REAL_VALUES_OF = {"x*y+1": REAL_VALUES, "poly8": POLY_REAL_VALUES, "sin*exp+sqrt": REAL_VALUES}
 
 try:
     _fflush = ctypes.CDLL(None).fflush
@@ -128,6 +138,29 @@ def mpmath_calls(level):
     return {"x*y+1": xy1, "poly8": poly, "sin*exp+sqrt": sinexp}
 
 
+def arb_calls(level):
+    arb, ctx = flint.arb, flint.ctx
+
+    def xy1():
+        ctx.dps = level
+        return (arb(VALUES["x"]) * arb(VALUES["y"]) + 1).str(level, radius=False)
+
+    def poly():
+        ctx.dps = level
+        x = arb(POLY_VALUES["x"])
+        r = arb(POLY_COEFFS[0])
+        for c in POLY_COEFFS[1:]:
+            r = r * x + c
+        return r.str(level, radius=False)
+
+    def sinexp():
+        ctx.dps = level
+        x, y = arb(VALUES["x"]), arb(VALUES["y"])
+        return (x.sin() * y.exp() + x.sqrt()).str(level, radius=False)
+
+    return {"x*y+1": xy1, "poly8": poly, "sin*exp+sqrt": sinexp}
+
+
 def sympy_calls(level):
     x, y = sympy.symbols("x y")
     mpf = mpmath.mpf
@@ -151,6 +184,14 @@ def numora_calls(level):
     for name, text, values in EXPRESSIONS:
         e = make(text, level)
         out[name] = lambda e=e, values=values: e.get(values)
+    return out
+
+
+def numora_native_calls(level):
+    out = {}
+    for name, text, _ in EXPRESSIONS:
+        e = make(text, level)
+        out[name] = lambda e=e, values=REAL_VALUES_OF[name]: e.get_from_native_real(values)
     return out
 
 
@@ -178,25 +219,35 @@ def check_agreement(level, results):
                 raise SystemExit(f"level {level}: {lib} disagrees with mpmath: {texts[lib][:50]}")
 
 
-def section_rates(budget):
-    print("Evaluations per second (values from text, result to text; higher is better)")
-    libs = ("numora", "decimal", "mpmath", "sympy+mpmath")
-    head = f"{'expression':<14}{'level':>6}" + "".join(f"{lib:>16}" for lib in libs)
+def section_rates(budget, rounds):
+    print(f"Evaluations per second (values from text, result to text; higher is better), median of {rounds} rounds")
+    print("numora native: get_from_native_real with the values as floats; vs decimal: numora's time over")
+    print("decimal's (lower is better); vs arb: numora's speed over arb's (higher is better)")
+    libs = ("numora", "numora native", "decimal", "mpmath", "arb", "sympy+mpmath")
+    head = (f"{'expression':<14}{'level':>6}" + "".join(f"{lib:>15}" for lib in libs)
+            + f"{'vs decimal':>12}{'vs arb':>9}")
     print(head)
     print("-" * len(head))
     for name, _, _ in EXPRESSIONS:
         for level in LEVELS:
             calls = {
                 "numora": numora_calls(level)[name],
+                "numora native": numora_native_calls(level)[name],
                 "decimal": decimal_calls(level)[name],
                 "mpmath": mpmath_calls(level)[name],
+                "arb": arb_calls(level)[name],
                 "sympy+mpmath": sympy_calls(level)[name],
             }
-            check_agreement(level, {lib: (f() if f else None) for lib, f in calls.items()})
-            row = f"{name:<14}{level:>6}"
-            for lib in libs:
-                f = calls[lib]
-                row += f"{fmt_rate(per_call(f, budget) if f else None):>16}"
+            check_agreement(level, {lib: (f() if f else None) for lib, f in calls.items() if lib != "numora native"})
+            # Rounds in which every library takes its turn, so that drift hits all alike.
+            times = {lib: [] for lib, f in calls.items() if f}
+            for _ in range(rounds):
+                for lib in times:
+                    times[lib].append(per_call(calls[lib], budget / rounds, repeats=1))
+            t = {lib: statistics.median(v) for lib, v in times.items()}
+            row = f"{name:<14}{level:>6}" + "".join(f"{fmt_rate(t.get(lib)):>15}" for lib in libs)
+            row += f"{t['numora'] / t['decimal']:>12.2f}" if "decimal" in t else f"{'n/a':>12}"
+            row += f"{t['arb'] / t['numora']:>9.2f}"
             print(row, flush=True)
     mpmath.mp.dps = 15
     print()
@@ -276,8 +327,10 @@ def section_chains(sizes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quick", action="store_true", help="short timings and chains up to 10^4 terms")
+    parser.add_argument("--rates-only", action="store_true", help="only the table of evaluations per second")
     args = parser.parse_args()
     budget = 0.05 if args.quick else 0.6
+    rounds = 3 if args.quick else 7
     sizes = (1000, 10000) if args.quick else (1000, 10000, 100000)
 
     if hasattr(sys, "set_int_max_str_digits"):
@@ -286,12 +339,14 @@ def main():
     print(f"numora {numora.__version__} benchmark, {datetime.datetime.now().isoformat(timespec='seconds')}")
     load = ", load average %.1f" % os.getloadavg()[0] if hasattr(os, "getloadavg") else ""
     print(f"cpu_count {os.cpu_count()}{load}, {platform.machine()}, Python {platform.python_version()}, "
-          f"mpmath {mpmath.__version__} (backend {mpmath.libmp.BACKEND}), sympy {sympy.__version__}, "
+          f"mpmath {mpmath.__version__} (backend {mpmath.libmp.BACKEND}), python-flint {flint.__version__}, "
+          f"sympy {sympy.__version__}, "
           f"decimal {decimal.__version__} (libmpdec {getattr(decimal, '__libmpdec_version__', 'none')})")
     print()
-    section_rates(budget)
-    section_split(budget)
-    section_chains(sizes)
+    section_rates(budget * 2, rounds)
+    if not args.rates_only:
+        section_split(budget)
+        section_chains(sizes)
     print(f"total {time.perf_counter() - started:.0f} s")
 
 

@@ -1,7 +1,8 @@
 // One node of a parse tree; the root is at the same time the engine of an
 // expression. Parsing, evaluation and destruction walk the tree with work lists
-// on the heap, so a tree of any depth that fits in memory never exhausts the
-// stack.
+// instead of recursion (evaluation keeps short ones inside the call and moves
+// long ones to the heap), so a tree of any depth that fits in memory never
+// exhausts the stack.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/named_values.hpp"
 #include "tables/levels.hpp"
 #include "tables/routine_types.hpp"
 
@@ -42,8 +44,21 @@ public:
 
     T calculateFromStrings(const std::map<std::string, std::string>& mapVariableValues) const;
     T calculateFromReals(const std::map<std::string, double>& mapVariableValues) const;
+    // The same for values that come in name order without a map.
+    T calculateFromStrings(namedValues<const char*> values) const;
+    T calculateFromReals(namedValues<double> values) const;
 
 private:
+    // The routines that `id` names in each value table of the level, found
+    // once when the node is built; null where the table lacks the name.
+    binaryOperation<T> binaryRoutine = nullptr;
+    unaryFunction<T> unaryRoutine = nullptr;
+
+    template <class VariableValue, class FindBinary, class FindUnary>
+    T walk(const VariableValue& variableValue, const FindBinary& findBinary, const FindUnary& findUnary) const;
+    template <class Entries, class Convert>
+    T evaluateFor(const Entries& entries, const Convert& convert) const;
+
     struct unfinished {};
     qzeval(unfinished, char imaginaryUnit) : imaginaryUnit(imaginaryUnit) {}
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,38 @@
 #include "engine/parse_messages.hpp"
 #include "engine/qzeval.hpp"
 #include "engine/text_index.hpp"
+#include "engine/work_stack.hpp"
 #include "tables/decimal_text.hpp"
 #include "tables/level_statics.hpp"
 
 namespace numora {
+
+namespace evaluationSteps {
+
+[[noreturn]] inline void throwValueNotFound(const std::string& id) {
+    throw std::invalid_argument((boost::format(valueNotFoundMessage) % id).str());
+}
+[[noreturn]] inline void throwFunctionNotFound(const std::string& id) {
+    throw std::invalid_argument((boost::format(functionNotFoundMessage) % id).str());
+}
+
+template <class Table>
+typename Table::mapped_type routineOrNull(const Table& table, const std::string& key) {
+    const auto found = table.find(key);
+    return found == table.end() ? nullptr : found->second;
+}
+
+// The name and the value of one host entry, from a map or from a run of pairs.
+template <class V>
+std::string_view nameOf(const std::pair<const std::string, V>& entry) { return entry.first; }
+template <class V>
+std::string_view nameOf(const namedValue<V>& entry) { return entry.name; }
+inline const char* valueOf(const std::pair<const std::string, std::string>& entry) { return entry.second.c_str(); }
+inline double valueOf(const std::pair<const std::string, double>& entry) { return entry.second; }
+template <class V>
+V valueOf(const namedValue<V>& entry) { return entry.value; }
+
+}  // namespace evaluationSteps
 
 template <class T>
 qzeval<T>::qzeval(std::string text, char imaginaryUnit) : imaginaryUnit(imaginaryUnit) {
@@ -118,6 +147,8 @@ void qzeval<T>::parse(const std::string& text) {
                         std::optional<textPiece> second) {
         node->kind = 'f';
         node->id = std::move(id);
+        node->binaryRoutine = evaluationSteps::routineOrNull(levelStatics<T>::binaryOperations, node->id);
+        node->unaryRoutine = evaluationSteps::routineOrNull(levelStatics<T>::unaryFunctions, node->id);
         node->left = new qzeval(unfinished{}, node->imaginaryUnit);
         if (second) {
             node->right = new qzeval(unfinished{}, node->imaginaryUnit);
@@ -211,79 +242,170 @@ void qzeval<T>::parseLeaf(const std::string& text) {
     id = text;
 }
 
+
+// A post-order walk without recursion: a node's operands are computed, first
+// then second, before its routine is called. A leaf's value is used where it
+// lies; only results of routines are held, on a stack of temporaries.
 template <class T>
-T qzeval<T>::calculate(const std::map<std::string, T>& variableValues,
-                       const binaryOperationTable<T>& binaryOperations,
-                       const unaryFunctionTable<T>& unaryFunctions) const {
-    // A post-order walk: a node's operands are computed, first then second,
-    // before its routine is searched and called.
-    struct step {
+template <class VariableValue, class FindBinary, class FindUnary>
+T qzeval<T>::walk(const VariableValue& variableValue, const FindBinary& findBinary,
+                  const FindUnary& findUnary) const {
+    // An operand is a value that stays put during the walk, or null for one on
+    // the stack of temporaries; both stacks are last in, first out.
+    workStack<const T*, 32> operands;
+    workStack<T, inlineCount<T, 2048>> temporaries;
+    struct pendingNode {
         const qzeval* node;
-        bool operandsDone;
+        bool secondStarted;
     };
-    std::vector<step> steps{{this, false}};
-    std::vector<T> values;
-    while (!steps.empty()) {
-        const step current = steps.back();
-        steps.pop_back();
-        const qzeval* node = current.node;
-        if (!current.operandsDone) {
+    workStack<pendingNode, 32> pending;
+
+    // A routine's own copy of an operand; a temporary is moved, as nothing reads it again.
+    auto operandCopy = [&](const T* operand, std::size_t temporaryDepth) -> T {
+        if (operand) return *operand;
+        return std::move(temporaries.fromTop(temporaryDepth));
+    };
+
+    const qzeval* node = this;
+    for (;;) {
+        // Down the first operands to a leaf.
+        for (;;) {
             switch (node->kind) {
                 case 'n':
-                    values.push_back(node->value);
-                    continue;
-                case 'v': {
-                    const auto found = variableValues.find(node->id);
-                    if (found == variableValues.end())
-                        throw std::invalid_argument((boost::format(valueNotFoundMessage) % node->id).str());
-                    values.push_back(found->second);
-                    continue;
-                }
+                    operands.emplace(&node->value);
+                    break;
+                case 'v':
+                    operands.emplace(&variableValue(*node));
+                    break;
                 case 'f':
-                    if (!node->left)
-                        throw std::invalid_argument((boost::format(functionNotFoundMessage) % node->id).str());
-                    steps.push_back({node, true});
-                    if (node->right) steps.push_back({node->right, false});
-                    steps.push_back({node->left, false});
+                    if (!node->left) evaluationSteps::throwFunctionNotFound(node->id);
+                    pending.emplace(pendingNode{node, false});
+                    node = node->left;
                     continue;
                 default:
                     throw std::runtime_error((boost::format(unknownKindMessage) % node->id % node->kind).str());
             }
+            break;
         }
-        if (node->right) {
-            const auto found = binaryOperations.find(node->id);
-            if (found == binaryOperations.end())
-                throw std::invalid_argument((boost::format(functionNotFoundMessage) % node->id).str());
-            T second = std::move(values.back());
-            values.pop_back();
-            values.back() = found->second(values.back(), second);
-        } else {
-            const auto found = unaryFunctions.find(node->id);
-            if (found == unaryFunctions.end())
-                throw std::invalid_argument((boost::format(functionNotFoundMessage) % node->id).str());
-            values.back() = found->second(values.back());
+        // Up through the nodes whose operands are all computed, until one has a
+        // second operand still to do.
+        for (;;) {
+            if (pending.empty()) {
+                const T* result = operands.back();
+                return result ? *result : std::move(temporaries.back());
+            }
+            pendingNode& top = pending.back();
+            const qzeval* done = top.node;
+            if (done->right && !top.secondStarted) {
+                top.secondStarted = true;
+                node = done->right;
+                break;
+            }
+            pending.pop();
+            if (done->right) {
+                const binaryOperation<T> routine = findBinary(*done);
+                if (!routine) evaluationSteps::throwFunctionNotFound(done->id);
+                const T* second = operands.back();
+                operands.pop();
+                const T* first = operands.back();
+                operands.pop();
+                T result = routine(operandCopy(first, second ? 0 : 1), operandCopy(second, 0));
+                temporaries.pop((first ? 0 : 1) + (second ? 0 : 1));
+                temporaries.emplace(std::move(result));
+            } else {
+                const unaryFunction<T> routine = findUnary(*done);
+                if (!routine) evaluationSteps::throwFunctionNotFound(done->id);
+                const T* operand = operands.back();
+                operands.pop();
+                T result = routine(operandCopy(operand, 0));
+                if (!operand) temporaries.pop();
+                temporaries.emplace(std::move(result));
+            }
+            operands.emplace(nullptr);
         }
     }
-    return std::move(values.back());
 }
 
 template <class T>
+T qzeval<T>::calculate(const std::map<std::string, T>& variableValues,
+                       const binaryOperationTable<T>& binaryOperations,
+                       const unaryFunctionTable<T>& unaryFunctions) const {
+    return walk(
+        [&](const qzeval& node) -> const T& {
+            const auto found = variableValues.find(node.id);
+            if (found == variableValues.end()) evaluationSteps::throwValueNotFound(node.id);
+            return found->second;
+        },
+        [&](const qzeval& node) { return evaluationSteps::routineOrNull(binaryOperations, node.id); },
+        [&](const qzeval& node) { return evaluationSteps::routineOrNull(unaryFunctions, node.id); });
+}
+
+// Converts every value, in the order of the names, before any node is
+// evaluated; only names of one letter a to z can be looked up, so only their
+// values are kept, each in the slot of its letter.
+template <class T>
+template <class Entries, class Convert>
+T qzeval<T>::evaluateFor(const Entries& entries, const Convert& convert) const {
+    constexpr int letterCount = 26;
+    int letterIndex[letterCount];
+    for (int& index : letterIndex) index = -1;
+    workStack<T, inlineCount<T, 4096>> kept;
+    for (const auto& entry : entries) {
+        const std::string_view name = evaluationSteps::nameOf(entry);
+        if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+            kept.emplaceFrom([&] { return convert(evaluationSteps::valueOf(entry)); });
+            letterIndex[name[0] - 'a'] = static_cast<int>(kept.size() - 1);
+        } else {
+            convert(evaluationSteps::valueOf(entry));
+        }
+    }
+    const T* letters[letterCount];
+    for (int i = 0; i < letterCount; ++i) letters[i] = letterIndex[i] < 0 ? nullptr : &kept[letterIndex[i]];
+
+    return walk(
+        [&](const qzeval& node) -> const T& {
+            const std::string& id = node.id;
+            if (id.size() == 1 && id[0] >= 'a' && id[0] <= 'z' && letters[id[0] - 'a']) return *letters[id[0] - 'a'];
+            evaluationSteps::throwValueNotFound(id);
+        },
+        [](const qzeval& node) { return node.binaryRoutine; }, [](const qzeval& node) { return node.unaryRoutine; });
+}
+
+namespace evaluationSteps {
+
+template <class T>
+T fromText(const char* text) {
+    return readDecimal<T>(text);
+}
+
+// The number starts as zero and is assigned the double's exact binary value.
+template <class T>
+T fromReal(double real) {
+    T x;
+    x = real;
+    return x;
+}
+
+}  // namespace evaluationSteps
+
+template <class T>
 T qzeval<T>::calculateFromStrings(const std::map<std::string, std::string>& mapVariableValues) const {
-    std::map<std::string, T> variableValues;
-    for (const auto& [name, text] : mapVariableValues)
-        variableValues.insert_or_assign(name, readDecimal<T>(text.c_str()));
-    return calculate(variableValues, levelStatics<T>::binaryOperations, levelStatics<T>::unaryFunctions);
+    return evaluateFor(mapVariableValues, evaluationSteps::fromText<T>);
 }
 
 template <class T>
 T qzeval<T>::calculateFromReals(const std::map<std::string, double>& mapVariableValues) const {
-    std::map<std::string, T> variableValues;
-    for (const auto& [name, real] : mapVariableValues) {
-        T x;
-        x = real;
-        variableValues.insert_or_assign(name, std::move(x));
-    }
-    return calculate(variableValues, levelStatics<T>::binaryOperations, levelStatics<T>::unaryFunctions);
+    return evaluateFor(mapVariableValues, evaluationSteps::fromReal<T>);
+}
+
+template <class T>
+T qzeval<T>::calculateFromStrings(namedValues<const char*> values) const {
+    return evaluateFor(values, evaluationSteps::fromText<T>);
+}
+
+template <class T>
+T qzeval<T>::calculateFromReals(namedValues<double> values) const {
+    return evaluateFor(values, evaluationSteps::fromReal<T>);
 }
 
 }  // namespace numora

@@ -6,14 +6,22 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include <boost/variant/static_visitor.hpp>
 
+#include "engine/named_values.hpp"
 #include "engine/qzeval.hpp"
 #include "tables/decimal_text.hpp"
 
 namespace numora {
+
+// Whether the host values are texts (else doubles): a map or a run of pairs.
+template <class HostMap>
+inline constexpr bool holdsValueTexts = false;
+template <>
+inline constexpr bool holdsValueTexts<std::map<std::string, std::string>> = true;
+template <>
+inline constexpr bool holdsValueTexts<namedValues<const char*>> = true;
 
 template <class HostMap>
 struct calcvisitor : boost::static_visitor<std::string> {
@@ -26,7 +34,7 @@ struct calcvisitor : boost::static_visitor<std::string> {
 
     template <unsigned Digits>
     std::string operator()(const std::shared_ptr<qzeval<levelNumber<Digits>>>& engine) const {
-        if constexpr (std::is_same_v<typename HostMap::mapped_type, std::string>)
+        if constexpr (holdsValueTexts<HostMap>)
             return formatDecimal(engine->calculateFromStrings(mapVariableValues), digits, format);
         else
             return formatDecimal(engine->calculateFromReals(mapVariableValues), digits, format);

@@ -83,4 +83,15 @@ std::string qznumora::get_from_native_real(const std::map<std::string, double>& 
     return boost::apply_visitor(visitor, engine);
 }
 
+std::string qznumora::get(namedValues<const char*> values, std::streamsize digits, std::int32_t format) const {
+    const calcvisitor<namedValues<const char*>> visitor{values, digits, toStreamFlags(format)};
+    return boost::apply_visitor(visitor, engine);
+}
+
+std::string qznumora::get_from_native_real(namedValues<double> values, std::streamsize digits,
+                                           std::int32_t format) const {
+    const calcvisitor<namedValues<double>> visitor{values, digits, toStreamFlags(format)};
+    return boost::apply_visitor(visitor, engine);
+}
+
 }  // namespace numora

@@ -35,6 +35,10 @@ public:
                     std::int32_t format) const;
     std::string get_from_native_real(const std::map<std::string, double>& mapVariableValues,
                                      std::streamsize digits, std::int32_t format) const;
+    // The same for values given in name order without a map, as the host module passes them.
+    std::string get(namedValues<const char*> values, std::streamsize digits, std::int32_t format) const;
+    std::string get_from_native_real(namedValues<double> values, std::streamsize digits,
+                                     std::int32_t format) const;
 
 private:
     static bool checkBrackets(const std::string& text);

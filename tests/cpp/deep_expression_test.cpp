@@ -95,6 +95,15 @@ TEST(deepExpression, deepBracketsAndSigns) {
               level16("2.5"));
 }
 
+TEST(deepExpression, manyComputedOperandsWaitAtOnce) {
+    // (x*x)-((x*x)-(...)): every product waits for the whole rest of the chain.
+    const std::size_t terms = 100001;
+    EXPECT_EQ(parse(chain("(x*x)", "-", terms))->calculateFromStrings({{"x", "1.5"}}), level16("2.25"));
+    EXPECT_EQ(parse<level8192>(chain("(x*x)", "-", 2001))->calculateFromReals({{"x", 1.5}}), level8192("2.25"));
+    // The same with calls: sqrt(x)+(sqrt(x)+(...)).
+    EXPECT_EQ(parse(chain("sqrt(x)", "+", 1000))->calculateFromStrings({{"x", "4"}}), level16(2000));
+}
+
 TEST(deepExpression, deepNestedCallsMatchTheIteratedRoutine) {
     const std::size_t n = 10000;
     const auto root = parse(repeated("sin(", n) + "x" + repeated(")", n));

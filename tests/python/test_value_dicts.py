@@ -1,0 +1,259 @@
+"""The dict of values of `get` and `get_from_native_real`: which host objects it
+accepts and how, which it refuses, and what the call then gives. Each expected
+outcome is what the binding library's standard conversion of a dict to a
+std::map gives for the same input."""
+
+import collections
+import decimal
+import fractions
+import types
+
+import pytest
+
+import numora
+
+GET_SIGNATURE = (
+    "get(): incompatible function arguments. The following argument types are supported:\n"
+    "    1. (self: numora.numora, mapVariableValues: dict[str, str] = {}, digits: int = 0, format: int = 0) -> str\n"
+)
+REAL_SIGNATURE = (
+    "get_from_native_real(): incompatible function arguments. The following argument types are supported:\n"
+    "    1. (self: numora.numora, mapVariableValues: dict[str, float] = {}, digits: int = 0, format: int = 0)"
+    " -> str\n"
+)
+NOT_FOUND = "The required value is not found during the calculation of the expression, id: {}"
+UNREADABLE = 'Unable to parse the string "{}" as a floating point value.'
+
+
+class DictSubclass(dict):
+    pass
+
+
+class DictHidingItsItems(dict):
+    """Iteration and items() of the subclass are not used: the dict's own entries are."""
+
+    def __iter__(self):
+        return iter(["zz"])
+
+    def items(self):
+        return [("zz", "9")]
+
+    def keys(self):
+        return ["zz"]
+
+
+class StrSubclass(str):
+    pass
+
+
+class BytesSubclass(bytes):
+    pass
+
+
+class BytearraySubclass(bytearray):
+    pass
+
+
+class HashableBytearray(bytearray):
+    def __hash__(self):
+        return hash(bytes(self))
+
+
+class FloatSubclass(float):
+    pass
+
+
+class IntSubclass(int):
+    pass
+
+
+class HasFloat:
+    def __float__(self):
+        return 2.5
+
+
+class HasIndex:
+    def __index__(self):
+        return 7
+
+
+class FloatRaises:
+    def __float__(self):
+        raise ValueError("no")
+
+
+class FloatReturnsText:
+    def __float__(self):
+        return "x"
+
+
+def ok(text):
+    return ("ok", text)
+
+
+def fails(kind, message):
+    return (kind, message)
+
+
+REFUSED = (TypeError, None)
+
+
+def check(call, expected, signature):
+    kind, text = expected
+    if kind == "ok":
+        assert call() == text
+        return
+    with pytest.raises(kind) as caught:
+        call()
+    if kind is TypeError:
+        assert str(caught.value).startswith(signature + "\nInvoked with: ")
+    else:
+        assert str(caught.value) == text
+
+
+# The expression x+y*0: x's value is the result, y must be present.
+TEXT_CASES = [
+    pytest.param({}, fails(ValueError, NOT_FOUND.format("x")), id="empty"),
+    pytest.param({"x": "2", "y": "3"}, ok("2"), id="str"),
+    pytest.param({b"x": "2", "y": "1"}, ok("2"), id="bytes-key"),
+    pytest.param({"x": b"2", "y": b"1"}, ok("2"), id="bytes-value"),
+    pytest.param({"x": bytearray(b"2"), "y": "1"}, ok("2"), id="bytearray-value"),
+    pytest.param({"x": bytearray(), "y": "1"}, fails(RuntimeError, UNREADABLE.format("")), id="empty-bytearray"),
+    pytest.param({HashableBytearray(b"x"): "4", "y": "1"}, ok("4"), id="hashable-bytearray-key"),
+    pytest.param({StrSubclass("x"): StrSubclass("5"), "y": "1"}, ok("5"), id="str-subclass"),
+    pytest.param({BytesSubclass(b"x"): BytesSubclass(b"6"), "y": "1"}, ok("6"), id="bytes-subclass"),
+    pytest.param({"x": BytearraySubclass(b"7"), "y": "1"}, ok("7"), id="bytearray-subclass"),
+    pytest.param(DictSubclass(x="2", y="1"), ok("2"), id="dict-subclass"),
+    pytest.param(DictHidingItsItems(x="2", y="1"), ok("2"), id="dict-subclass-own-iteration-ignored"),
+    pytest.param(collections.OrderedDict(x="2", y="1"), ok("2"), id="OrderedDict"),
+    pytest.param(collections.defaultdict(str, x="2", y="1"), ok("2"), id="defaultdict"),
+    pytest.param(types.MappingProxyType({"x": "2", "y": "1"}), REFUSED, id="mappingproxy"),
+    pytest.param([("x", "2")], REFUSED, id="list-of-pairs"),
+    pytest.param({"x", "y"}, REFUSED, id="set"),
+    pytest.param(None, REFUSED, id="None"),
+    pytest.param({"x": 2, "y": "1"}, REFUSED, id="int-value"),
+    pytest.param({"x": 2.0, "y": "1"}, REFUSED, id="float-value"),
+    pytest.param({"x": None}, REFUSED, id="None-value"),
+    pytest.param({1: "2"}, REFUSED, id="int-key"),
+    pytest.param({("x",): "2"}, REFUSED, id="tuple-key"),
+    pytest.param({"x": "\ud800", "y": "1"}, REFUSED, id="lone-surrogate-value"),
+    pytest.param({"\ud800": "1", "x": "1", "y": "1"}, REFUSED, id="lone-surrogate-key"),
+    pytest.param({"x": "1", b"x": 5, "y": "1"}, REFUSED, id="refused-value-under-a-repeated-name"),
+    pytest.param({"x": "\u00e9", "y": "1"}, fails(RuntimeError, UNREADABLE.format("\u00e9")), id="non-ascii-value"),
+    pytest.param({"\u00e9": "1", "x": "3", "y": "1"}, ok("3"), id="non-ascii-key"),
+    # Two keys with the same bytes: the first in dict order is kept, the other never read.
+    pytest.param({"x": "1", b"x": "2", "y": "1"}, ok("1"), id="same-bytes-str-first"),
+    pytest.param({b"x": "2", "x": "1", "y": "1"}, ok("2"), id="same-bytes-bytes-first"),
+    pytest.param({"x": "1", b"x": "zz", "y": "1"}, ok("1"), id="same-bytes-unreadable-second"),
+    pytest.param({b"x": "zz", "x": "1", "y": "1"}, fails(RuntimeError, UNREADABLE.format("zz")),
+                 id="same-bytes-unreadable-first"),
+    pytest.param({"x": "12\x00zz", "y": "1"}, ok("12"), id="value-read-up-to-NUL"),
+    pytest.param({"x": "\x00", "y": "1"}, fails(RuntimeError, UNREADABLE.format("")), id="value-NUL-only"),
+    pytest.param({"x\x00": "zz", "x": "1", "y": "1"}, fails(RuntimeError, UNREADABLE.format("zz")),
+                 id="name-with-NUL-is-another-name"),
+    # Every value is read, in byte order of the names.
+    pytest.param({"b": "1q", "a": "2q"}, fails(RuntimeError, UNREADABLE.format("2q")), id="bad-texts-in-name-order"),
+    pytest.param({"B": "1q", "a": "2q"}, fails(RuntimeError, UNREADABLE.format("1q")), id="upper-case-sorts-first"),
+    pytest.param({"\u00e9": "q1", "\x7f": "q2", "x": "1", "y": "1"}, fails(RuntimeError, UNREADABLE.format("q2")),
+                 id="utf8-bytes-sort-unsigned"),
+    pytest.param({"": "bad", "x": "1", "y": "1"}, fails(RuntimeError, UNREADABLE.format("bad")), id="empty-name"),
+    pytest.param({"x": "1"}, fails(ValueError, NOT_FOUND.format("y")), id="second-missing"),
+    pytest.param({**{f"n{i}": str(i) for i in range(40)}, "x": "1", "y": "2"}, ok("1"), id="many-names"),
+    pytest.param({**{f"n{i}": str(i) for i in range(40)}, "n7": "q", "x": "1", "y": "2"},
+                 fails(RuntimeError, UNREADABLE.format("q")), id="many-names-one-unreadable"),
+    pytest.param({**{f"n{i}": str(i) for i in range(20)}, b"n3": "bad", "x": "1", "y": "1"}, ok("1"),
+                 id="many-names-same-bytes-later"),
+    pytest.param({b"n3": "bad", **{f"n{i}": str(i) for i in range(20)}, "x": "1", "y": "1"},
+                 fails(RuntimeError, UNREADABLE.format("bad")), id="many-names-same-bytes-first"),
+    pytest.param({b"\xff": "1", "x": "1", "y": "1"}, ok("1"), id="name-not-utf8"),
+]
+
+
+@pytest.mark.parametrize(("values", "expected"), TEXT_CASES)
+def test_get_value_dict(values, expected):
+    obj = numora.numora("x+y*0", 16)
+    check(lambda: obj.get(values), expected, GET_SIGNATURE)
+
+
+REAL_CASES = [
+    pytest.param({}, fails(ValueError, NOT_FOUND.format("x")), id="empty"),
+    pytest.param({"x": 2.5, "y": 1.0}, ok("2.5"), id="float"),
+    pytest.param({"x": 2, "y": 1}, ok("2"), id="int"),
+    pytest.param({"x": True, "y": False}, ok("1"), id="bool"),
+    pytest.param({"x": 10**400, "y": 1.0}, REFUSED, id="int-beyond-double"),
+    pytest.param({"x": FloatSubclass(1.5), "y": 1.0}, ok("1.5"), id="float-subclass"),
+    pytest.param({"x": IntSubclass(3), "y": 1.0}, ok("3"), id="int-subclass"),
+    pytest.param({"x": HasFloat(), "y": 1.0}, ok("2.5"), id="has-float"),
+    pytest.param({"x": HasIndex(), "y": 1.0}, ok("7"), id="has-index"),
+    pytest.param({"x": FloatRaises(), "y": 1.0}, REFUSED, id="float-raises"),
+    pytest.param({"x": FloatReturnsText(), "y": 1.0}, REFUSED, id="float-returns-text"),
+    pytest.param({"x": fractions.Fraction(1, 3), "y": 1.0}, ok("0.3333333333333333148296162562473822091672"),
+                 id="Fraction"),
+    pytest.param({"x": decimal.Decimal("1.25"), "y": 1.0}, ok("1.25"), id="Decimal"),
+    pytest.param({"x": 1j, "y": 1.0}, REFUSED, id="complex"),
+    pytest.param({"x": "2", "y": 1.0}, REFUSED, id="str-value"),
+    pytest.param({"x": None, "y": 1.0}, REFUSED, id="None-value"),
+    pytest.param({"x": bytearray(b"2"), "y": 1.0}, REFUSED, id="bytearray-value"),
+    pytest.param({"x": memoryview(b"1"), "y": 1.0}, REFUSED, id="memoryview-value"),
+    pytest.param({b"x": 2.0, "y": 1.0}, ok("2"), id="bytes-key"),
+    pytest.param({"x": float("nan"), "y": 1.0}, ok("nan"), id="nan"),
+    pytest.param({"x": float("inf"), "y": 1.0}, ok("inf"), id="inf"),
+    pytest.param({"x": -0.0, "y": 1.0}, ok("0"), id="minus-zero"),
+    pytest.param({2: 2.0}, REFUSED, id="int-key"),
+    pytest.param([("x", 1.0)], REFUSED, id="list-of-pairs"),
+    pytest.param(types.MappingProxyType({"x": 1.0, "y": 1.0}), REFUSED, id="mappingproxy"),
+    pytest.param(DictSubclass(x=1.0, y=1.0), ok("1"), id="dict-subclass"),
+    pytest.param({"x": 1.0, b"x": 2.0, "y": 1.0}, ok("1"), id="same-bytes-str-first"),
+    pytest.param({b"x": 2.0, "x": 1.0, "y": 1.0}, ok("2"), id="same-bytes-bytes-first"),
+    pytest.param({"\ud800": 1.0, "x": 1.0, "y": 1.0}, REFUSED, id="lone-surrogate-key"),
+]
+
+
+@pytest.mark.parametrize(("values", "expected"), REAL_CASES)
+def test_get_from_native_real_value_dict(values, expected):
+    obj = numora.numora("x+y*0", 16)
+    check(lambda: obj.get_from_native_real(values), expected, REAL_SIGNATURE)
+
+
+class DropsKey:
+    """A value whose conversion removes an entry already converted."""
+
+    def __init__(self, values, key):
+        self.values, self.key = values, key
+
+    def __float__(self):
+        self.values.pop(self.key)
+        return 1.0
+
+
+class ClearsOnIndex:
+    """A digit count whose conversion, after the dict's, empties the dict."""
+
+    def __init__(self, values):
+        self.values = values
+
+    def __index__(self):
+        self.values.clear()
+        return 0
+
+
+def test_dict_changed_while_the_arguments_are_converted():
+    # What was converted before the change is what the evaluation sees.
+    obj = numora.numora("x+y*0", 16)
+    values = {"x": 1.5}
+    values["y"] = DropsKey(values, "x")
+    assert obj.get_from_native_real(values) == "1.5"
+    texts = {"x": "2." + "5" * 40, "y": bytearray(b"1")}
+    assert obj.get(texts, ClearsOnIndex(texts)).startswith("2.5555")
+    reals = {"x": 4.0, "y": 1.0}
+    assert obj.get_from_native_real(reals, ClearsOnIndex(reals)) == "4"
+
+
+def test_signatures_are_the_standard_ones():
+    assert numora.numora.get.__doc__.splitlines()[0] == (
+        "get(self: numora.numora, mapVariableValues: dict[str, str] = {}, digits: int = 0, format: int = 0) -> str"
+    )
+    assert numora.numora.get_from_native_real.__doc__.splitlines()[0] == (
+        "get_from_native_real(self: numora.numora, mapVariableValues: dict[str, float] = {}, digits: int = 0,"
+        " format: int = 0) -> str"
+    )
