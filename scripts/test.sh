@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Installs everything (scripts/setup.sh), then runs every test, on Boost 1.74
-# (the distribution's) and on Boost 1.85 (PyPI's boost-headers), in named steps
-# that each report their duration:
+# Installs everything (scripts/setup.sh), then runs every test, with the
+# distribution's Boost (1.74 on Debian 12) and with Boost 1.85 (PyPI's
+# boost-headers), in named steps that each report their duration:
 #
-#   setup                   apt packages; .venv on the oldest Python numora admits,
-#                           its module built in build/boost-1.74 with the C++ tests
-#   cpp-boost-1.74          C++ tests (CTest), Release build
-#   python-boost-1.74       Python tests (pytest) in .venv
-#   slow-levels-boost-1.74  accuracy at the levels 2048 to 8192 (minutes)
-#   asan-boost-1.74         C++ tests built with AddressSanitizer and UBSan
-#   sdist                   the source distribution holds the sources alone
-#   build-boost-1.85        from the sdist, into a fresh venv on the newest Python,
-#                           with a pybind11 3.x installed beside the pinned 2.13:
-#                           module and C++ tests in build/boost-1.85
-#   cpp-boost-1.85          C++ tests (CTest), Release build
-#   python-boost-1.85       Python tests that the sdist ships, in that venv
+#   setup                     apt packages; .venv on the oldest Python numora admits,
+#                             its module built in build/boost-system with the C++ tests
+#   cpp-boost-SYSTEM          C++ tests (CTest), Release build
+#   python-boost-SYSTEM       Python tests (pytest) in .venv
+#   slow-levels-boost-SYSTEM  accuracy at the levels 2048 to 8192 (minutes)
+#   asan-boost-SYSTEM         C++ tests built with AddressSanitizer and UBSan
+#   sdist                     the source distribution holds the sources alone
+#   build-boost-1.85          from the sdist, into a fresh venv on the newest Python,
+#                             with a pybind11 3.x installed beside the pinned 2.13:
+#                             module and C++ tests in build/boost-1.85
+#   cpp-boost-1.85            C++ tests (CTest), Release build
+#   python-boost-1.85         Python tests that the sdist ships, in that venv
 #
 # NUMORA_JOBS caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
@@ -76,22 +76,22 @@ trap report EXIT
 
 setup() {
     PYTHON="$python_oldest" bash scripts/setup.sh \
-        -Cbuild-dir="$root/build/boost-1.74" -Ccmake.define.NUMORA_BUILD_TESTS=ON
+        -Cbuild-dir="$root/build/boost-system" -Ccmake.define.NUMORA_BUILD_TESTS=ON
 }
 
-cpp_boost_174() {
-    ctest --test-dir build/boost-1.74 --output-on-failure -j "$jobs"
+cpp_boost_system() {
+    ctest --test-dir build/boost-system --output-on-failure -j "$jobs"
 }
 
-python_boost_174() {
+python_boost_system() {
     .venv/bin/python -m pytest -q
 }
 
-slow_levels_boost_174() {
+slow_levels_boost_system() {
     .venv/bin/python -m pytest -q -m slow_levels tests/python/test_accuracy.py
 }
 
-asan_boost_174() {
+asan_boost_system() {
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_BUILD_TESTS=ON \
         -DNUMORA_SANITIZE=ON >/dev/null
     cmake --build build/asan -j "$jobs"
@@ -166,10 +166,13 @@ python_boost_185() {
 }
 
 step setup setup
-step cpp-boost-1.74 cpp_boost_174
-step python-boost-1.74 python_boost_174
-step slow-levels-boost-1.74 slow_levels_boost_174
-step asan-boost-1.74 asan_boost_174
+# The distribution's Boost, as in /usr/include/boost/version.hpp ("1_74" -> 1.74).
+system="boost-$(sed -n 's/^#define BOOST_LIB_VERSION "\([0-9]*\)_\([0-9]*\).*"/\1.\2/p' \
+    /usr/include/boost/version.hpp)"
+step "cpp-$system" cpp_boost_system
+step "python-$system" python_boost_system
+step "slow-levels-$system" slow_levels_boost_system
+step "asan-$system" asan_boost_system
 step sdist sdist
 step build-boost-1.85 build_boost_185
 step cpp-boost-1.85 cpp_boost_185
