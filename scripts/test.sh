@@ -92,8 +92,9 @@ slow_levels_boost_system() {
 }
 
 asan_boost_system() {
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_BUILD_TESTS=ON \
-        -DNUMORA_SANITIZE=ON >/dev/null
+    # -O1, as the sanitizers advise: a quarter less compile time than -O2.
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DNUMORA_BUILD_TESTS=ON -DNUMORA_SANITIZE=ON >/dev/null
     cmake --build build/asan -j "$jobs"
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 }
@@ -150,9 +151,11 @@ else:
         echo "CMake configured the module with pybind11 3.x"
         return 1
     fi
-    grep -A3 'CMake Error' build/pybind11-3.log
-    grep -q 'pybind11 2\.13\.x' build/pybind11-3.log
-    grep -q 'has pybind11 3\.' build/pybind11-3.log
+    grep -A4 'CMake Error' build/pybind11-3.log
+    # CMake wraps the message: read it as one line.
+    tr -s ' \n' '  ' < build/pybind11-3.log > build/pybind11-3.message
+    grep -q 'built with pybind11 2\.13\.x' build/pybind11-3.message
+    grep -q 'has pybind11 3\.' build/pybind11-3.message
 }
 
 cpp_boost_185() {
