@@ -1,29 +1,200 @@
 #!/usr/bin/env bash
-# Installs everything (scripts/setup.sh), then runs every test: the C++ tests
-# under CTest (a Release build and an AddressSanitizer build; the differential
-# tests as a step of their own), two minutes of fuzzing, and the Python tests
-# with pytest against the installed module.
+# Installs everything (scripts/setup.sh), then runs every test, with the
+# distribution's Boost (1.74 on Debian 12) and with Boost 1.85 (PyPI's
+# boost-headers), in named steps that each report their duration:
+#
+#   setup                     apt packages; .venv on the oldest Python numora admits,
+#                             its module built in build/boost-system with the C++ tests
+#   cpp-boost-SYSTEM          C++ tests (CTest), Release build
+#   differential-boost-SYSTEM a million random cases against the library's own functions
+#   python-boost-SYSTEM       Python tests (pytest) in .venv
+#   slow-levels-boost-SYSTEM  accuracy at the levels 2048 to 8192 (minutes)
+#   asan-boost-SYSTEM         C++ tests built with AddressSanitizer and UBSan, the
+#                             differential tests at 1% of their cases
+#   fuzz                      two minutes of libFuzzer on the expression object
+#   sdist                     the source distribution holds the sources alone
+#   build-boost-1.85          from the sdist, into a fresh venv on the newest Python,
+#                             with a pybind11 3.x installed beside the pinned 2.13:
+#                             module and C++ tests in build/boost-1.85
+#   cpp-boost-1.85            C++ tests (CTest), Release build, the differential
+#                             tests at 10% of their cases
+#   python-boost-1.85         Python tests that the sdist ships, in that venv
+#
+# NUMORA_JOBS caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 
-bash scripts/setup.sh
+jobs="${NUMORA_JOBS:-$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs"
 
-jobs="$(nproc)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMORA_BUILD_TESTS=ON >/dev/null
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs" -LE differential
-# A million random whole evaluation calls against the library's own functions.
-ctest --test-dir build/release --output-on-failure -j "$jobs" -L differential
+# The oldest and the newest CPython that requires-python in pyproject.toml admits.
+PYTHON_OLDEST=3.7
+PYTHON_NEWEST=3.13
+BOOST_HEADERS_185="boost-headers==1.85.0.post1"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_BUILD_TESTS=ON \
-    -DNUMORA_SANITIZE=ON >/dev/null
-cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE differential
-NUMORA_DIFFERENTIAL_SCALE=0.01 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L differential
+# The interpreter of a Python version: pyenv's newest patch release of it, or
+# one on the PATH. Elsewhere than in CI, python3 stands in for a missing one.
+find_python() {
+    local version=$1 candidate
+    candidate="$(ls -d "${PYENV_ROOT:-$HOME/.pyenv}/versions/$version".* 2>/dev/null \
+        | grep -E "/$version\.[0-9]+$" | sort -V | tail -n 1 || true)"
+    if [ -n "$candidate" ] && [ -x "$candidate/bin/python$version" ]; then
+        echo "$candidate/bin/python$version"
+    elif command -v "python$version" >/dev/null && "python$version" -c "" 2>/dev/null; then
+        command -v "python$version"
+    elif [ "${CI:-}" = "true" ]; then
+        echo "Python $version is missing: CI tests the oldest and the newest Python numora admits" >&2
+        return 1
+    else
+        echo "Python $version is missing: python3 stands in for it" >&2
+        echo python3
+    fi
+}
+python_oldest="$(find_python "$PYTHON_OLDEST")"
+python_newest="$(find_python "$PYTHON_NEWEST")"
 
-# Two minutes of fuzzing the expression object (Clang, libFuzzer, ASan, UBSan).
-bash scripts/fuzz.sh
+durations=()
+current=""
+step() {
+    current=$1
+    local start=$SECONDS
+    echo
+    echo "=== step $current"
+    "$2"
+    local took=$((SECONDS - start))
+    durations+=("$(printf '%-24s %3d min %02d s' "$current" $((took / 60)) $((took % 60)))")
+    echo "=== step $current: $((took / 60)) min $((took % 60)) s"
+    current=""
+}
+report() {
+    local status=$?
+    echo
+    echo "=== step durations"
+    if [ "${#durations[@]}" -gt 0 ]; then printf '%s\n' "${durations[@]}"; fi
+    echo "total: $((SECONDS / 60)) min $((SECONDS % 60)) s"
+    if [ -n "$current" ]; then echo "=== step $current failed"; fi
+    exit "$status"
+}
+trap report EXIT
 
-.venv/bin/python -m pytest -q
-# The accuracy at the levels 2048 to 8192 takes minutes; it runs as a step of its own.
-.venv/bin/python -m pytest -q -m slow_levels tests/python/test_accuracy.py
+setup() {
+    PYTHON="$python_oldest" bash scripts/setup.sh \
+        -Cbuild-dir="$root/build/boost-system" -Ccmake.define.NUMORA_BUILD_TESTS=ON
+}
+
+# The differential tests (label "differential") compare random cases with the
+# library's own functions; NUMORA_DIFFERENTIAL_SCALE scales their case counts.
+cpp_boost_system() {
+    ctest --test-dir build/boost-system --output-on-failure -j "$jobs" -LE differential
+}
+
+differential_boost_system() {
+    ctest --test-dir build/boost-system --output-on-failure -j "$jobs" -L differential
+}
+
+python_boost_system() {
+    .venv/bin/python -m pytest -q
+}
+
+slow_levels_boost_system() {
+    .venv/bin/python -m pytest -q -m slow_levels tests/python/test_accuracy.py
+}
+
+asan_boost_system() {
+    # -O1, as the sanitizers advise: a quarter less compile time than -O2.
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DNUMORA_BUILD_TESTS=ON -DNUMORA_SANITIZE=ON >/dev/null
+    cmake --build build/asan -j "$jobs"
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE differential
+    NUMORA_DIFFERENTIAL_SCALE=0.01 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L differential
+}
+
+fuzz() {
+    bash scripts/fuzz.sh
+}
+
+sdist() {
+    rm -rf build/sdist
+    "$python_newest" -m venv --clear build/venv-tools
+    build/venv-tools/bin/python -m pip install -q --upgrade pip build
+    build/venv-tools/bin/python -m build --sdist -o build/sdist . >/dev/null
+    local archive
+    archive="$(ls build/sdist/numora-*.tar.gz)"
+    tar -tzf "$archive" > build/sdist/contents.txt
+    echo "$archive: $(wc -l < build/sdist/contents.txt) entries"
+    # No virtual environment, build tree, compiled module or cache.
+    if grep -E '^[^/]+/(\.venv|build[^/]*|_skbuild)/|\.so$|__pycache__' build/sdist/contents.txt; then
+        echo "the source distribution holds the files above, which are no sources"
+        return 1
+    fi
+    tar -xzf "$archive" -C build/sdist
+}
+
+build_boost_185() {
+    local venv="$root/build/venv-boost-1.85" source boost_include
+    source="$(ls -d "$root"/build/sdist/numora-*/)"
+    source="${source%/}"
+    "$python_newest" -m venv --clear "$venv"
+    "$venv/bin/python" -m pip install -q --upgrade pip
+    # Boost 1.85 as PyPI ships it: headers without CMake package files. A
+    # pybind11 3.x in the environment that runs the build, where CMake would
+    # find it; the build must still take the pinned 2.13.
+    "$venv/bin/python" -m pip install -q "$BOOST_HEADERS_185" "pybind11>=3,<4"
+    boost_include="$("$venv/bin/python" -c 'import boost_headers; print(boost_headers.get_include())')"
+    "$venv/bin/python" -m pip install -q "${source}[test,bench]" \
+        -Cbuild-dir="$root/build/boost-1.85" -Ccmake.define.NUMORA_BUILD_TESTS=ON \
+        -Ccmake.define.Boost_INCLUDE_DIR="$boost_include"
+    grep -h 'define BOOST_LIB_VERSION' "$boost_include/boost/version.hpp"
+    grep -E '^(Boost_INCLUDE_DIR|Boost_DIR|pybind11_DIR):' build/boost-1.85/CMakeCache.txt
+
+    # The module got pybind11 2.13: a mapping that is not a dict is refused.
+    (cd build && "$venv/bin/python" -c '
+import types, numora
+try:
+    numora.numora("x").get(types.MappingProxyType({"x": "2"}))
+except TypeError:
+    print("get refuses a MappingProxyType with TypeError")
+else:
+    raise SystemExit("get took a MappingProxyType: the module was not built with pybind11 2.13")
+')
+    # Configuring with that Python's own pybind11 3.x stops, naming both series.
+    rm -rf build/pybind11-3
+    if cmake -S "$source" -B build/pybind11-3 -G Ninja -DNUMORA_BUILD_MODULE=ON \
+        -DPython_EXECUTABLE="$venv/bin/python" -DBoost_INCLUDE_DIR="$boost_include" \
+        > build/pybind11-3.log 2>&1; then
+        echo "CMake configured the module with pybind11 3.x"
+        return 1
+    fi
+    grep -A4 'CMake Error' build/pybind11-3.log
+    # CMake wraps the message: read it as one line.
+    tr -s ' \n' '  ' < build/pybind11-3.log > build/pybind11-3.message
+    grep -q 'built with pybind11 2\.13\.x' build/pybind11-3.message
+    grep -q 'has pybind11 3\.' build/pybind11-3.message
+}
+
+cpp_boost_185() {
+    ctest --test-dir build/boost-1.85 --output-on-failure -j "$jobs" -LE differential
+    NUMORA_DIFFERENTIAL_SCALE=0.1 ctest --test-dir build/boost-1.85 --output-on-failure -j "$jobs" -L differential
+}
+
+python_boost_185() {
+    local source
+    source="$(ls -d "$root"/build/sdist/numora-*/)"
+    (cd "$source" && "$root/build/venv-boost-1.85/bin/python" -m pytest -q)
+}
+
+step setup setup
+# The distribution's Boost, as in /usr/include/boost/version.hpp ("1_74" -> 1.74).
+system="boost-$(sed -n 's/^#define BOOST_LIB_VERSION "\([0-9]*\)_\([0-9]*\).*"/\1.\2/p' \
+    /usr/include/boost/version.hpp)"
+step "cpp-$system" cpp_boost_system
+step "differential-$system" differential_boost_system
+step "python-$system" python_boost_system
+step "slow-levels-$system" slow_levels_boost_system
+step "asan-$system" asan_boost_system
+step fuzz fuzz
+step sdist sdist
+step build-boost-1.85 build_boost_185
+step cpp-boost-1.85 cpp_boost_185
+step python-boost-1.85 python_boost_185

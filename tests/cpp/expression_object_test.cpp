@@ -50,9 +50,11 @@ template <class Call>
 }
 
 // How many digits of one third the engine's level stores and shows for digit
-// count 0: tells the level of the engine apart.
+// count 0: tells the level of the engine apart. The third is read from a text
+// that fills every digit of every level; what the last limb of the quotient
+// 1/3 holds is the number library's choice (Boost 1.83 leaves it empty).
 std::size_t digitsOfOneThird(const qznumora& object) {
-    const std::string text = object.get({{"t", "3"}}, 0, 0);
+    const std::string text = object.get({{"t", "0." + std::string(8300, '3')}}, 0, 0);
     EXPECT_EQ(text.substr(0, 6), "0.3333");
     return text.size() - 2;
 }
@@ -62,12 +64,12 @@ TEST_F(expressionObject, requestResolvesToFirstLevelNotBelowIt) {
                                                              {30, 32},     {4097, 6144}, {5000, 6144},
                                                              {6144, 6144}, {8192, 8192}};
     for (const auto& [request, level] : cases) {
-        qznumora object("1/t", request, 'i', false);
+        qznumora object("t", request, 'i', false);
         EXPECT_EQ(object.getPrecision(), level) << request;
         EXPECT_EQ(takeOutput(), "TODO: resolved prec:" + std::to_string(level) + std::to_string(request) + "\n");
     }
     // The engine is built at the resolved level, 6144 included.
-    qznumora object("1/t", 5000, 'i', false);
+    qznumora object("t", 5000, 'i', false);
     EXPECT_EQ(digitsOfOneThird(object), 6168u);
     EXPECT_EQ(takeOutput(), "TODO: resolved prec:61445000\n");
 }
@@ -76,7 +78,7 @@ TEST_F(expressionObject, requestAboveHighestLevelIsRefused) {
     EXPECT_TRUE(refuses([] { qznumora("x", 8193, 'i', false); }, tooPrecise(8193)));
     EXPECT_EQ(takeOutput(), "");
 
-    qznumora object("1/t", 256, 'i', false);
+    qznumora object("t", 256, 'i', false);
     EXPECT_EQ(takeOutput(), "TODO: resolved prec:256256\n");
     EXPECT_TRUE(refuses([&] { object.setPrecision(9000); }, tooPrecise(9000)));
     EXPECT_EQ(takeOutput(), "");
@@ -86,13 +88,13 @@ TEST_F(expressionObject, requestAboveHighestLevelIsRefused) {
 }
 
 TEST_F(expressionObject, newLevelWaitsForNextExpression) {
-    qznumora object("1/t", 24, 'i', false);
+    qznumora object("t", 24, 'i', false);
     object.setPrecision(100);
     EXPECT_EQ(takeOutput(), "TODO: resolved prec:2424\nTODO: resolved prec:128100\n");
     EXPECT_EQ(object.getPrecision(), 128u);
     EXPECT_EQ(digitsOfOneThird(object), 48u);
     object.setExpression(object.getExpression());
-    EXPECT_EQ(object.getExpression(), "1/t");
+    EXPECT_EQ(object.getExpression(), "t");
     EXPECT_EQ(digitsOfOneThird(object), 152u);
 }
 
@@ -189,7 +191,7 @@ TEST_F(expressionObject, digitCountZeroShowsEveryStoredDigit) {
     const std::pair<std::uint32_t, std::size_t> cases[] = {
         {16, 40}, {24, 48}, {96, 120}, {1024, 1048}, {6144, 6168}, {8192, 8216}};
     for (const auto& [level, digits] : cases)
-        EXPECT_EQ(digitsOfOneThird(qznumora("1/t", level, 'i', false)), digits) << level;
+        EXPECT_EQ(digitsOfOneThird(qznumora("t", level, 'i', false)), digits) << level;
 }
 
 TEST_F(expressionObject, failedEvaluationLeavesObjectUsable) {

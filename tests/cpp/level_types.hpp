@@ -22,11 +22,12 @@ using levelTypes = ::testing::Types<levelNumber<16>, levelNumber<256>, levelNumb
 template <class T>
 inline constexpr int levelDigits = std::numeric_limits<T>::digits10;
 
-// Names typed tests after their level ("level16") rather than the long type.
+// Names typed tests after their level ("16") rather than the long type: digits
+// alone, which CTest shows as "suite.test<16>" with every CMake version.
 struct levelName {
     template <class T>
     static std::string GetName(int) {
-        return "level" + std::to_string(levelDigits<T>);
+        return std::to_string(levelDigits<T>);
     }
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,9 @@ struct treeCase {
     char unit;
     const char* tree;
 };
+
+// The case's name in test listings and failures.
+void PrintTo(const treeCase& c, std::ostream* os) { *os << '"' << c.text << "\" unit '" << c.unit << '\''; }
 
 class parsedTree : public ::testing::TestWithParam<treeCase> {};
 

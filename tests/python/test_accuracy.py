@@ -5,10 +5,12 @@ Each case is evaluated through `get` (values as decimal texts) and through
 from the exact input: the decimal text, or the exact binary value of the double
 (mpmath.mpf(float) is exact), at a working precision well above the level.
 
-A result is accepted when it has at least `level - 2` correct significant
-digits, where correct digits = -log10(relative error); a reference that is
-exactly zero is judged by the absolute error instead. Truth values must be
-exactly 1 or 0.
+Correct digits = -log10(relative error); a reference that is exactly zero is
+judged by the absolute error instead. Truth values must be exactly 1 or 0.
+Every case must reach a floor of correct digits: `level - 2`, or less where
+the number library falls short on that case in some supported Boost release
+(SHORTFALLS, with what was measured). A release that does better passes all
+the same; one that does worse than the floor fails.
 
 The levels above 1024 are marked `slow_levels` and run only on request
 (`pytest -m slow_levels`, about four minutes): asin, acos and atan take about
@@ -171,45 +173,56 @@ CASES = [
     case("pi", "pi", {}, lambda: +mp.pi, slow=(TEXT,)),
 ]
 
-# Where the result falls short of `level - 2` correct digits, measured:
-# case id -> (cause, {(level, mode): correct digits}). Each entry is an
-# expected failure, so a change in either direction shows up.
-SHORTFALLS: Dict[str, Tuple[str, Dict[Tuple[int, str], float]]] = {
-    "pow-1.0000000000000000001^10000000000000000000": ("pow of a base near 1 to a huge exponent", {
-        (24, TEXT): 16.3, (32, TEXT): 28.3, (48, TEXT): 43.1, (64, TEXT): 55.7, (96, TEXT): 87.4,
-        (128, TEXT): 119.7, (192, TEXT): 182.4, (256, TEXT): 246.7, (384, TEXT): 374.0,
-        (512, TEXT): 501.8, (768, TEXT): 757.7, (1024, TEXT): 1013.5,
-    }),
-    "sin-1e22": ("reduction of a large argument", {
-        (16, TEXT): 0.0, (16, DOUBLE): 0.0, (24, TEXT): 16.8, (24, DOUBLE): 16.8, (32, TEXT): 24.4,
-        (32, DOUBLE): 24.4, (48, TEXT): 40.6, (48, DOUBLE): 40.6, (64, TEXT): 56.8,
-        (64, DOUBLE): 56.8, (96, TEXT): 88.4, (96, DOUBLE): 88.4, (128, TEXT): 120.7,
-        (128, DOUBLE): 120.7, (192, TEXT): 184.6, (192, DOUBLE): 184.6, (256, TEXT): 248.7,
-        (256, DOUBLE): 248.7, (384, TEXT): 377.1, (384, DOUBLE): 377.1, (512, TEXT): 504.3,
-        (512, DOUBLE): 504.3, (768, TEXT): 760.3, (768, DOUBLE): 760.3, (1024, TEXT): 1016.6,
-        (1024, DOUBLE): 1016.6, (2048, TEXT): 2030.4, (3072, TEXT): 3054.8, (4096, TEXT): 4078.3,
-        (6144, TEXT): 6127.0, (8192, TEXT): 8174.9,
-    }),
-    "cos-1.57079632679489661923": ("reduction of an argument 1e-21 from pi/2", {
-        (16, TEXT): 12.0, (24, TEXT): 19.2, (32, TEXT): 27.4, (48, TEXT): 43.4, (64, TEXT): 59.2,
-        (96, TEXT): 91.5, (128, TEXT): 123.3, (192, TEXT): 187.2, (256, TEXT): 251.3,
-        (384, TEXT): 379.9, (512, TEXT): 507.4, (768, TEXT): 763.3, (1024, TEXT): 1019.5,
-    }),
-    "tan-1.57079632679489661923": ("reduction of an argument 1e-21 from pi/2", {
-        (16, TEXT): 12.0, (24, TEXT): 19.2, (32, TEXT): 27.4, (48, TEXT): 43.4, (64, TEXT): 59.2,
-        (96, TEXT): 91.5, (128, TEXT): 123.3, (192, TEXT): 187.2, (256, TEXT): 251.3,
-        (384, TEXT): 379.9, (512, TEXT): 507.4, (768, TEXT): 763.3, (1024, TEXT): 1019.5,
-    }),
-    "pi": ("the constant pi carries 156 decimals", {
-        (192, TEXT): 156.8, (256, TEXT): 156.8, (384, TEXT): 156.8, (512, TEXT): 156.8,
-        (768, TEXT): 156.8, (1024, TEXT): 156.8, (2048, TEXT): 156.8, (3072, TEXT): 156.8,
-        (4096, TEXT): 156.8, (6144, TEXT): 156.8, (8192, TEXT): 156.8,
-    }),
-    "tan-1.5707963267": ("reduction of an argument 1e-11 from pi/2", {
-        (2048, TEXT): 2042.0, (3072, TEXT): 3066.4, (4096, TEXT): 4089.9, (6144, TEXT): 6138.6,
-        (8192, TEXT): 8186.5,
-    }),
+# The constant pi carries 156 decimals at every level: 156.8 correct digits.
+PI_DIGITS = 156
+
+
+@dataclass(frozen=True)
+class Shortfall:
+    """Where the number library loses more than the last two digits of a level:
+    at the levels of each group in `below`, the case must still reach
+    `level - below[group]` correct digits; elsewhere `level - 2`."""
+
+    cause: str
+    below: Dict[Tuple[int, ...], int]
+    modes: Tuple[str, ...] = BOTH
+
+    def floor(self, level: int) -> int:
+        for levels, below in self.below.items():
+            if level in levels:
+                return level - below
+        return level - 2
+
+
+# Case id -> shortfall. Each floor lies a digit or more below the worst result
+# measured with Boost 1.74 and 1.85 [correct digits below the level].
+SHORTFALLS: Dict[str, Shortfall] = {
+    # 1.74: [7.7] at 24 to 1024, [17.7] at 2048 to 8192; 1.85: none at 24 to 1024.
+    # Both give 0 at level 16, where the reduction leaves nothing.
+    "sin-1e22": Shortfall("reduction of a large argument", {
+        DEFAULT_LEVELS[:1]: 16, DEFAULT_LEVELS[1:]: 9, SLOW_LEVELS: 19}),
+    # 1.74: [10.5] at 1024, less at lower levels; 1.85: [2.0].
+    "pow-1.0000000000000000001^10000000000000000000": Shortfall(
+        "pow of a base near 1 to a huge exponent", {DEFAULT_LEVELS: 12}, modes=(TEXT,)),
+    # 1.74: [4.8]; 1.85: none. (As a double the argument lies 6e-17 from pi/2.)
+    "cos-1.57079632679489661923": Shortfall(
+        "reduction of an argument 1e-21 from pi/2", {DEFAULT_LEVELS: 6}, modes=(TEXT,)),
+    "tan-1.57079632679489661923": Shortfall(
+        "reduction of an argument 1e-21 from pi/2", {DEFAULT_LEVELS: 6}, modes=(TEXT,)),
+    # 1.74: [6.1] at 2048 to 8192, none below.
+    "tan-1.5707963267": Shortfall(
+        "reduction of an argument 1e-11 from pi/2", {SLOW_LEVELS: 8}, modes=(TEXT,)),
 }
+
+
+def floor_and_cause(c: Case, level: int, mode: str) -> Tuple[int, str]:
+    """The correct digits that the case must reach at the level, and why that is below `level - 2`."""
+    if c.id == "pi" and level - 2 > PI_DIGITS:
+        return PI_DIGITS, f"the constant pi carries {PI_DIGITS} decimals"
+    shortfall = SHORTFALLS.get(c.id)
+    if shortfall is not None and mode in shortfall.modes and shortfall.floor(level) < level - 2:
+        return shortfall.floor(level), shortfall.cause
+    return level - 2, "level - 2"
 
 
 def params():
@@ -223,11 +236,6 @@ def params():
                 if slow and mode not in c.slow_modes:
                     continue
                 marks = [pytest.mark.slow_levels] if slow else []
-                cause, measured = SHORTFALLS.get(c.id, ("", {}))
-                if (level, mode) in measured:
-                    reason = (f"{cause}: measured {measured[level, mode]} correct digits "
-                              f"at level {level}")
-                    marks.append(pytest.mark.xfail(strict=True, reason=reason))
                 out.append(pytest.param(c, level, mode, marks=marks, id=f"{c.id}-L{level}-{mode}"))
     return out
 
@@ -285,7 +293,7 @@ def evaluate(c: Case, level: int, mode: str) -> str:
 def correct_digits(text: str, ref, level: int) -> float:
     """-log10 of the relative error (absolute error when the reference is zero)."""
     if text.lstrip("+-") in ("nan", "inf"):
-        return 0.0
+        return -math.inf
     with mpmath.workdps(level + 80):
         got = mpmath.mpf(text)
         error = abs(got - ref)
@@ -304,6 +312,9 @@ def test_accuracy(c: Case, level: int, mode: str):
         assert text == ("1" if ref else "0")
         return
     digits = correct_digits(text, ref, level)
-    assert digits >= level - 2, (
+    floor, cause = floor_and_cause(c, level, mode)
+    assert digits >= floor, (
         f"{c.expression} with {dict(c.values)} ({mode}) at level {level}: "
-        f"{digits:.1f} correct digits, result {text[:60]}")
+        f"{digits:.1f} correct digits, below the floor of {floor} ({cause}); "
+        f"result {text[:60]}")
+

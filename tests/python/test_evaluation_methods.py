@@ -17,8 +17,14 @@ BRACKETS = "The given expression contains the wrong location and / or number of 
 EMPTY_PART = "Expression string is empty or some substring within brackets is empty"
 
 
+# A third that fills every digit of every level, read rather than computed: what
+# the last limb of a quotient holds is the number library's choice (Boost 1.83
+# leaves it empty, so 1/3 shows 8 digits fewer there).
+THIRD = "0." + "3" * 8300
+
+
 def third_digits(obj):
-    """Number of digits in the text of 1/3 that `obj` (expression 1/3) gives with digits 0."""
+    """Number of digits in the text of a third that `obj` (expression THIRD) gives with digits 0."""
     text = obj.get()
     assert text.startswith("0.3333")
     return len(text) - 2
@@ -102,11 +108,11 @@ def test_results_that_are_no_fault(expression, expected):
 
 @pytest.mark.parametrize(("level", "all_digits"), LEVELS_AND_ALL_DIGITS, ids=[str(lv) for lv, _ in LEVELS_AND_ALL_DIGITS])
 def test_digits_zero_gives_every_stored_digit(level, all_digits):
-    assert third_digits(numora.numora("1/3", level)) == all_digits
+    assert third_digits(numora.numora(THIRD, level)) == all_digits
 
 
 def test_digits_zero_follows_the_engine_not_the_precision():
-    obj = numora.numora("1/3", 24)
+    obj = numora.numora(THIRD, 24)
     obj.setPrecision(100)
     assert obj.getPrecision() == 128
     assert third_digits(obj) == 48
@@ -115,7 +121,7 @@ def test_digits_zero_follows_the_engine_not_the_precision():
 
 
 def test_request_between_levels_evaluates_at_the_level_above():
-    obj = numora.numora("1/3", 5000)
+    obj = numora.numora(THIRD, 5000)
     assert obj.getPrecision() == 6144
     assert third_digits(obj) == 6168
 
@@ -140,7 +146,7 @@ def test_precision_above_the_largest_level_is_refused(precision):
     message = f"^The selected precision value {precision} exceeds the allowed maximum 8192$"
     with pytest.raises(ValueError, match=message):
         numora.numora("x", precision)
-    obj = numora.numora("1/3", 256)
+    obj = numora.numora(THIRD, 256)
     with pytest.raises(ValueError, match=message):
         obj.setPrecision(precision)
     assert obj.getPrecision() == 256

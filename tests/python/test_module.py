@@ -352,16 +352,18 @@ def test_every_successful_precision_change_writes_one_line(run_python):
         pytest.param("1.5\x002", {}, "1.5", id="nul-ends-the-text"),
         pytest.param("-inf", {}, "-inf", id="minus-infinity"),
         pytest.param("nan", {"f": fmtflags.showpos}, "nan", id="nan"),
-        pytest.param(
-            "0.1234567891234567891234567891234567891234567",
-            {},
-            "0.1234567891234567891234567891234567891234",
-            id="forty-digits",
-        ),
     ],
 )
 def test_mp_real_1_str(text, args, expected):
     assert mp_real_1(text).str(**args) == expected
+
+
+def test_mp_real_1_str_shows_every_stored_digit():
+    # How many digits the one-digit type stores is the number library's choice,
+    # in whole limbs of eight: 40 with Boost 1.74, 32 with Boost 1.85. Reading
+    # a longer text keeps the leading digits.
+    text = "0.1234567891234567891234567891234567891234567"
+    assert mp_real_1(text).str() in (text[: 2 + 40], text[: 2 + 32])
 
 
 def test_mp_real_1_str_by_position():
