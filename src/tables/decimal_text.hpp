@@ -3,6 +3,7 @@
 // accept, in how they refuse a text, and in the fixed layout with digit count 0.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ios>
 #include <limits>
@@ -12,6 +13,7 @@
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
 
+#include "tables/fast_decimal_text.hpp"
 #include "tables/levels.hpp"
 
 namespace numora {
@@ -24,11 +26,12 @@ bool isDecimalText(const char* text);
 
 std::runtime_error unreadableDecimal(const char* text);
 
-// Reads a number of the level from a text that ends at its first NUL. Any text
-// outside the syntax, or one the library cannot hold, is refused with
-// std::runtime_error "Unable to parse the string \"...\" as a floating point value."
+// Reads a number of the level from a text that ends at its first NUL, with the
+// library's own reader only. Any text outside the syntax, or one the library
+// cannot hold, is refused with std::runtime_error
+// "Unable to parse the string \"...\" as a floating point value."
 template <class T>
-T readDecimal(const char* text) {
+T libraryReadDecimal(const char* text) {
     if (!isDecimalText(text)) throw unreadableDecimal(text);
     try {
         return T(text);
@@ -75,16 +78,47 @@ std::streamsize fixedDecimalsForAllDigits(
     return magnitude >= carryFrom ? totalDigits - 1 : totalDigits;
 }
 
+// The text of a number with the library's own str only.
 template <unsigned Digits>
-std::string formatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
-                          std::streamsize digits, std::ios_base::fmtflags flags) {
+std::string libraryFormatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
+                                 std::streamsize digits, std::ios_base::fmtflags flags) {
     const bool fixedOnly = (flags & std::ios_base::fixed) && !(flags & std::ios_base::scientific);
     if (digits == 0 && fixedOnly && boost::multiprecision::isfinite(x))
         return x.str(fixedDecimalsForAllDigits(x), flags);
     return x.str(digits, flags);
 }
 
-#define NUMORA_DECLARE_FORMAT_DECIMAL(D) \
+// The seams: every number read from text and every result text passes here.
+// The fast reader and writer answer where they apply; the library answers
+// everything else, and everything when the fast paths are off.
+
+template <class T>
+T readDecimal(const char* text) {
+    if constexpr (hasFastText<T>::value) {
+        constexpr unsigned digits = fastTextDigits<T>::value;
+        if (!fastText::libraryOnly.load(std::memory_order_relaxed) && fastTextWorks<digits>()) {
+            T x;
+            if (fastReadDecimal<digits>(text, x)) return x;
+        }
+    }
+    return libraryReadDecimal<T>(text);
+}
+
+template <unsigned Digits>
+std::string formatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
+                          std::streamsize digits, std::ios_base::fmtflags flags) {
+    if constexpr (hasFastText<levelNumber<Digits>>::value) {
+        if (!fastText::libraryOnly.load(std::memory_order_relaxed) && fastTextWorks<Digits>()) {
+            std::string text;
+            if (fastFormatDecimal<Digits>(x, digits, flags, text)) return text;
+        }
+    }
+    return libraryFormatDecimal(x, digits, flags);
+}
+
+#define NUMORA_DECLARE_FORMAT_DECIMAL(D)                                                                 \
+    extern template std::string libraryFormatDecimal<D>(const levelNumber<D>&, std::streamsize,         \
+                                                        std::ios_base::fmtflags);                       \
     extern template std::string formatDecimal<D>(const levelNumber<D>&, std::streamsize, std::ios_base::fmtflags);
 NUMORA_FOR_EACH_LEVEL(NUMORA_DECLARE_FORMAT_DECIMAL)
 #undef NUMORA_DECLARE_FORMAT_DECIMAL

@@ -1,0 +1,316 @@
+// The fast writer: the text that the library's str makes of a number, built
+// from its limbs without a stream or a locale, in one allocation.
+//
+// It follows str step by step, quirks included: the digits it takes from the
+// limbs, where it rounds (ties to even only when every later digit, read or
+// not, is zero), the carry of a run of nines, the bare zero of a value that
+// rounds away in the fixed layout, and then the layout of the digits
+// (positional or scientific, padding, decimal point, exponent). Where 1.74
+// and the later versions differ, `legacyText` selects 1.74's way:
+// - digit count 0 means every stored digit even in the fixed layout (later:
+//   only outside it);
+// - a fixed layout with no decimals to show still gets its decimal point
+//   (later: only with showpoint);
+// - a value that rounds at its very first digit in the fixed layout (later
+//   versions only; 1.74 reads before its string there) rounds to "1" or "".
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <string>
+
+#include <boost/multiprecision/detail/number_base.hpp>
+
+#include "tables/dec_float_layout.hpp"
+#include "tables/decimal_text.hpp"
+
+namespace numora {
+namespace fastText {
+
+inline constexpr bool legacyText = BOOST_VERSION < 108100;
+inline constexpr std::uint32_t limbLimit = 100000000u;
+
+struct twoDigits {
+    char pairs[200];
+    constexpr twoDigits() : pairs() {
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+inline constexpr twoDigits digitPairs{};
+
+// A limb below 10^8 as exactly eight digits.
+inline char* writeEightDigits(char* p, std::uint32_t v) {
+    const std::uint32_t high = v / 10000, low = v % 10000;
+    std::memcpy(p, digitPairs.pairs + 2 * (high / 100), 2);
+    std::memcpy(p + 2, digitPairs.pairs + 2 * (high % 100), 2);
+    std::memcpy(p + 4, digitPairs.pairs + 2 * (low / 100), 2);
+    std::memcpy(p + 6, digitPairs.pairs + 2 * (low % 100), 2);
+    return p + 8;
+}
+
+inline int decimalLength(std::uint64_t v) {
+    int length = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++length;
+    }
+    return length;
+}
+
+// v in decimal without leading zeros ("0" for zero).
+inline char* writeUnsigned(char* p, std::uint64_t v) {
+    const int length = decimalLength(v);
+    for (int i = length - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return p + length;
+}
+
+// A text assembled from a few pieces (runs of characters and runs of one
+// repeated character), written into its string in one go.
+class textPieces {
+public:
+    void text(const char* p, std::int64_t length) {
+        if (length > 0) add({p, static_cast<std::size_t>(length), '\0'});
+    }
+    void text(const char* p) { text(p, static_cast<std::int64_t>(std::strlen(p))); }
+    void repeat(char c, std::int64_t count) {
+        if (count > 0) add({nullptr, static_cast<std::size_t>(count), c});
+    }
+    void writeTo(std::string& out) const {
+        out.resize(total_);
+        char* p = &out[0];
+        for (int i = 0; i < count_; ++i) {
+            if (items_[i].text)
+                std::memcpy(p, items_[i].text, items_[i].length);
+            else
+                std::memset(p, items_[i].fill, items_[i].length);
+            p += items_[i].length;
+        }
+    }
+
+private:
+    struct piece {
+        const char* text;
+        std::size_t length;
+        char fill;
+    };
+    void add(const piece& item) {
+        items_[count_++] = item;
+        total_ += item.length;
+    }
+    piece items_[16];
+    int count_ = 0;
+    std::size_t total_ = 0;
+};
+
+// The digits that the layout step receives: `length` digits followed by
+// `zeros` zeros of padding, read by position.
+struct paddedDigits {
+    const char* digits;
+    std::int64_t length;
+    std::int64_t zeros;
+
+    std::int64_t size() const { return length + zeros; }
+    void appendRange(textPieces& out, std::int64_t from, std::int64_t to) const {
+        if (from < length) out.text(digits + from, std::min(to, length) - from);
+        out.repeat('0', to - std::max(from, length));
+    }
+};
+
+// The layout step of str: sign, rounding already done, digits laid out
+// positionally or in scientific form. `digits` is str's digit count as given.
+inline void layOutDigits(textPieces& out, const char* digitText, std::int64_t length, bool negative,
+                         std::int64_t exponent, std::int64_t digits, std::ios_base::fmtflags flags, bool isZero,
+                         char* exponentBuffer) {
+    const bool scientific = (flags & std::ios_base::scientific) == std::ios_base::scientific;
+    const bool fixed = (flags & std::ios_base::fixed) == std::ios_base::fixed;
+    const bool showpoint = (flags & std::ios_base::showpoint) == std::ios_base::showpoint;
+    const bool showpos = (flags & std::ios_base::showpos) == std::ios_base::showpos;
+
+    if (negative)
+        out.text("-", 1);
+    else if (showpos)
+        out.text("+", 1);
+
+    if (digits == 0 && (legacyText || !fixed)) digits = std::max<std::int64_t>(length, 16);
+
+    const bool allZeros =
+        isZero || length == 0 ||
+        std::all_of(digitText, digitText + length, [](char c) { return c == '0'; });
+    if (allZeros) {
+        out.text("0", 1);
+        if (scientific || fixed) {
+            if (legacyText || showpoint || digits > 0) out.text(".", 1);
+            out.repeat('0', digits);
+            if (scientific) out.text("e+00", 4);
+        } else if (showpoint) {
+            out.text(".", 1);
+            out.repeat('0', digits - 1);
+        }
+        return;
+    }
+
+    std::int64_t zeros = 0;
+    if (!fixed && !scientific && !showpoint) {
+        while (digitText[length - 1] == '0') --length;
+    } else if (!fixed || exponent >= 0) {
+        zeros = std::max<std::int64_t>(digits - length + (scientific ? 1 : 0), 0);
+    }
+    const paddedDigits text{digitText, length, zeros};
+    const std::int64_t size = text.size();
+
+    if (fixed || (!scientific && exponent >= -4 && exponent < digits)) {
+        const bool pointAtEnd = showpoint || (fixed && (legacyText || digits > 0));
+        std::int64_t decimals = -1;  // none: no decimal point
+        if (1 + exponent > size) {
+            text.appendRange(out, 0, size);
+            out.repeat('0', 1 + exponent - size);
+            if (pointAtEnd) out.text(".", 1), decimals = 0;
+        } else if (exponent + 1 < size) {
+            if (exponent < 0) {
+                out.text("0.", 2);
+                out.repeat('0', -1 - exponent);
+                text.appendRange(out, 0, size);
+                decimals = -1 - exponent + size;
+            } else {
+                text.appendRange(out, 0, exponent + 1);
+                out.text(".", 1);
+                text.appendRange(out, exponent + 1, size);
+                decimals = size - exponent - 1;
+            }
+        } else {
+            text.appendRange(out, 0, size);
+            if (pointAtEnd) out.text(".", 1), decimals = 0;
+        }
+        if (fixed && decimals >= 0) out.repeat('0', digits - decimals);
+        return;
+    }
+
+    text.appendRange(out, 0, 1);
+    if (showpoint || size > 1) out.text(".", 1);
+    text.appendRange(out, 1, size);
+    char* e = exponentBuffer;
+    *e++ = 'e';
+    *e++ = exponent < 0 ? '-' : '+';
+    const std::uint64_t magnitude =
+        exponent < 0 ? static_cast<std::uint64_t>(-exponent) : static_cast<std::uint64_t>(exponent);
+    for (int i = decimalLength(magnitude); i < BOOST_MP_MIN_EXPONENT_DIGITS; ++i) *e++ = '0';
+    e = writeUnsigned(e, magnitude);
+    out.text(exponentBuffer, e - exponentBuffer);
+}
+
+}  // namespace fastText
+
+template <unsigned Digits>
+bool formatFromLimbs(const levelNumber<Digits>& x, std::streamsize requestedDigits, std::ios_base::fmtflags flags,
+                     std::string& out) {
+    using namespace fastText;
+    if (requestedDigits < 0 || requestedDigits > maxFastDigits) return false;
+    const bool fixed = (flags & std::ios_base::fixed) != 0;
+    const bool scientific = (flags & std::ios_base::scientific) != 0;
+    const bool negative = decFloatLayout::negative(x);
+    if ((x.backend().isinf)()) {
+        out = negative ? "-inf" : (flags & std::ios_base::showpos) ? "+inf" : "inf";
+        return true;
+    }
+    if ((x.backend().isnan)()) {
+        out = "nan";
+        return true;
+    }
+    // formatDecimal's fixed layout for digit count 0.
+    const std::int64_t digits =
+        requestedDigits == 0 && fixed && !scientific ? fixedDecimalsForAllDigits(x) : requestedDigits;
+
+    constexpr int limbCount = decFloatLayout::limbCount<Digits>;
+    constexpr std::int64_t storedDigits = std::int64_t(limbCount) * decFloatLayout::limbDigits;
+    const std::uint32_t* const limb = decFloatLayout::limbs(x);
+    if (limb[0] >= limbLimit) return false;
+    const bool isZero = limb[0] == 0;
+    std::int64_t exponent = isZero ? 0 : decFloatLayout::exponent(x) + decimalLength(limb[0]) - 1;
+
+    // How many digits str keeps before it rounds.
+    std::int64_t kept = digits;
+    if (kept == 0 && (legacyText || !fixed)) kept = storedDigits;
+    if (fixed)
+        kept += exponent + 1;
+    else if (scientific)
+        ++kept;
+    const int limbsShown = kept >= 0 ? static_cast<int>(std::min<std::int64_t>(kept / 8 + 2, limbCount)) : 0;
+
+    textPieces pieces;
+    char exponentBuffer[32];
+    // Nothing kept before the point in the fixed layout: str pads the digits
+    // with as many zeros as were asked for and rounds at the first digit.
+    bool roundsAtFirstDigit = false;
+    if (kept == 0) {
+        kept -= exponent + 1;
+        roundsAtFirstDigit = legacyText || kept != 0;
+    }
+    if (kept < 0) {
+        fastText::layOutDigits(pieces, "0", 1, negative, 0, kept - exponent - 1, flags, isZero, exponentBuffer);
+        pieces.writeTo(out);
+        return true;
+    }
+
+    char shown[storedDigits + 16];
+    char* end = writeUnsigned(shown, limb[0]);
+    for (int i = 1; i < limbsShown; ++i) {
+        if (limb[i] >= limbLimit) return false;
+        end = writeEightDigits(end, limb[i]);
+    }
+    const std::int64_t shownLength = end - shown;
+    const auto restIsZero = [&](std::int64_t from) {
+        return std::all_of(shown + from, end, [](char c) { return c == '0'; }) &&
+               std::all_of(limb + limbsShown, limb + limbCount, [](std::uint32_t l) { return l == 0; });
+    };
+
+    const char* digitText = shown;
+    std::int64_t length = shownLength;
+    if (roundsAtFirstDigit) {
+        // The padded text's kept digits are all zeros; rounding up turns the
+        // last one into 1, which becomes the only digit, one place higher.
+        bool up = shown[0] >= '5';
+        if (shown[0] == '5' && restIsZero(1)) up = false;
+        length = up ? 1 : 0;
+        if (up) {
+            digitText = "1";
+            ++exponent;
+        }
+    } else if (shownLength > kept) {
+        const char next = shown[kept];
+        bool up = next >= '5';
+        if (next == '5') {
+            const int previous = kept == 0 ? 0 : shown[kept - 1] - '0';
+            if ((previous & 1) == 0 && restIsZero(kept + 1)) up = false;
+        }
+        length = kept;
+        if (up) {
+            if (kept == 0) {
+                digitText = "1";
+                length = 1;
+                ++exponent;
+            } else {
+                std::int64_t i = kept - 1;
+                while (i && shown[i] == '9') shown[i--] = '0';
+                if (i == 0 && shown[0] == '9') {
+                    shown[0] = '1';
+                    ++exponent;
+                } else {
+                    ++shown[i];
+                }
+            }
+        }
+    }
+    fastText::layOutDigits(pieces, digitText, length, negative, exponent, digits, flags, isZero, exponentBuffer);
+    pieces.writeTo(out);
+    return true;
+}
+
+}  // namespace numora
