@@ -11,6 +11,9 @@ jobs="$(nproc)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMORA_BUILD_TESTS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The fast decimal reader and writer against the library's own: a million
+# random cases each (about 15 s).
+build/release/tests/cpp/numora_text_differential --cases 1000000
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_BUILD_TESTS=ON \
     -DNUMORA_SANITIZE=ON >/dev/null

@@ -156,9 +156,8 @@ bool readDigitsIntoLimbs(const char* text, levelNumber<Digits>& out) {
     std::uint32_t* const limb = decFloatLayout::limbs(out);
     digitStream digits(first, runEnd, nextBegin, fractionEnd);
     limb[0] = digits.take(leadingDigits);
-    int i = 1;
-    for (; i < limbCount && !digits.exhausted(); ++i) limb[i] = digits.take(8);
-    for (; i < limbCount; ++i) limb[i] = 0;
+    // The limbs after the digits are still the zeros of a new number.
+    for (int i = 1; i < limbCount && !digits.exhausted(); ++i) limb[i] = digits.take(8);
     decFloatLayout::exponent(out) = static_cast<std::int32_t>(limbExponent);
     decFloatLayout::negative(out) = negative;
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ios>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,8 +87,11 @@ bool matchesLibrary() {
             if (representationOf(fast) != representationOf(library)) return false;
             values.emplace_back(library, checked.withAllDigits);
         }
-        values.emplace_back(T(2) / 3, true);
-        values.emplace_back(-T(1) / 7, false);
+        // Every limb in use: sixes, and nines that carry (read rather than
+        // computed: a division costs a millisecond at the highest level).
+        constexpr std::size_t storedDigits = std::numeric_limits<T>::max_digits10;
+        values.emplace_back(libraryReadDecimal<T>(("0." + std::string(storedDigits + 10, '6')).c_str()), true);
+        values.emplace_back(libraryReadDecimal<T>(("-9." + std::string(storedDigits + 10, '9')).c_str()), false);
         std::string fast;
         for (const auto& [value, withAllDigits] : values) {
             for (const checkedLayout& layout : checkedLayouts) {

@@ -125,10 +125,12 @@ struct paddedDigits {
 };
 
 // The layout step of str: sign, rounding already done, digits laid out
-// positionally or in scientific form. `digits` is str's digit count as given.
-inline void layOutDigits(textPieces& out, const char* digitText, std::int64_t length, bool negative,
-                         std::int64_t exponent, std::int64_t digits, std::ios_base::fmtflags flags, bool isZero,
-                         char* exponentBuffer) {
+// positionally or in scientific form. The digits are `length` characters and
+// then `trailingZeros` zeros that were counted rather than written. `digits`
+// is str's digit count as given.
+inline void layOutDigits(textPieces& out, const char* digitText, std::int64_t length, std::int64_t trailingZeros,
+                         bool negative, std::int64_t exponent, std::int64_t digits, std::ios_base::fmtflags flags,
+                         bool isZero, char* exponentBuffer) {
     const bool scientific = (flags & std::ios_base::scientific) == std::ios_base::scientific;
     const bool fixed = (flags & std::ios_base::fixed) == std::ios_base::fixed;
     const bool showpoint = (flags & std::ios_base::showpoint) == std::ios_base::showpoint;
@@ -139,11 +141,10 @@ inline void layOutDigits(textPieces& out, const char* digitText, std::int64_t le
     else if (showpos)
         out.text("+", 1);
 
-    if (digits == 0 && (legacyText || !fixed)) digits = std::max<std::int64_t>(length, 16);
+    if (digits == 0 && (legacyText || !fixed)) digits = std::max<std::int64_t>(length + trailingZeros, 16);
 
     const bool allZeros =
-        isZero || length == 0 ||
-        std::all_of(digitText, digitText + length, [](char c) { return c == '0'; });
+        isZero || std::all_of(digitText, digitText + length, [](char c) { return c == '0'; });
     if (allZeros) {
         out.text("0", 1);
         if (scientific || fixed) {
@@ -157,11 +158,12 @@ inline void layOutDigits(textPieces& out, const char* digitText, std::int64_t le
         return;
     }
 
-    std::int64_t zeros = 0;
+    std::int64_t zeros = trailingZeros;
     if (!fixed && !scientific && !showpoint) {
+        zeros = 0;
         while (digitText[length - 1] == '0') --length;
     } else if (!fixed || exponent >= 0) {
-        zeros = std::max<std::int64_t>(digits - length + (scientific ? 1 : 0), 0);
+        zeros += std::max<std::int64_t>(digits - (length + trailingZeros) + (scientific ? 1 : 0), 0);
     }
     const paddedDigits text{digitText, length, zeros};
     const std::int64_t size = text.size();
@@ -254,26 +256,33 @@ bool formatFromLimbs(const levelNumber<Digits>& x, std::streamsize requestedDigi
         roundsAtFirstDigit = legacyText || kept != 0;
     }
     if (kept < 0) {
-        fastText::layOutDigits(pieces, "0", 1, negative, 0, kept - exponent - 1, flags, isZero, exponentBuffer);
+        fastText::layOutDigits(pieces, "0", 1, 0, negative, 0, kept - exponent - 1, flags, isZero, exponentBuffer);
         pieces.writeTo(out);
         return true;
     }
 
+    // str's digits: the first limb without leading zeros, then eight digits
+    // for each further limb shown. The zero limbs at the end are only counted.
+    int lastNonZero = limbsShown - 1;
+    while (lastNonZero > 0 && limb[lastNonZero] == 0) --lastNonZero;
     char shown[storedDigits + 16];
     char* end = writeUnsigned(shown, limb[0]);
-    for (int i = 1; i < limbsShown; ++i) {
+    for (int i = 1; i <= lastNonZero; ++i) {
         if (limb[i] >= limbLimit) return false;
         end = writeEightDigits(end, limb[i]);
     }
-    const std::int64_t shownLength = end - shown;
+    const std::int64_t written = end - shown;
+    const std::int64_t shownLength = written + std::int64_t(8) * (limbsShown - 1 - lastNonZero);
     const auto restIsZero = [&](std::int64_t from) {
-        return std::all_of(shown + from, end, [](char c) { return c == '0'; }) &&
+        return std::all_of(shown + std::min(from, written), end, [](char c) { return c == '0'; }) &&
                std::all_of(limb + limbsShown, limb + limbCount, [](std::uint32_t l) { return l == 0; });
     };
 
     const char* digitText = shown;
-    std::int64_t length = shownLength;
+    std::int64_t length = written;
+    std::int64_t trailingZeros = shownLength - written;
     if (roundsAtFirstDigit) {
+        trailingZeros = 0;
         // The padded text's kept digits are all zeros; rounding up turns the
         // last one into 1, which becomes the only digit, one place higher.
         bool up = shown[0] >= '5';
@@ -284,13 +293,15 @@ bool formatFromLimbs(const levelNumber<Digits>& x, std::streamsize requestedDigi
             ++exponent;
         }
     } else if (shownLength > kept) {
-        const char next = shown[kept];
+        // Only a written digit can round up.
+        const char next = kept < written ? shown[kept] : '0';
         bool up = next >= '5';
         if (next == '5') {
             const int previous = kept == 0 ? 0 : shown[kept - 1] - '0';
             if ((previous & 1) == 0 && restIsZero(kept + 1)) up = false;
         }
-        length = kept;
+        length = std::min(kept, written);
+        trailingZeros = kept - length;
         if (up) {
             if (kept == 0) {
                 digitText = "1";
@@ -308,7 +319,8 @@ bool formatFromLimbs(const levelNumber<Digits>& x, std::streamsize requestedDigi
             }
         }
     }
-    fastText::layOutDigits(pieces, digitText, length, negative, exponent, digits, flags, isZero, exponentBuffer);
+    fastText::layOutDigits(pieces, digitText, length, trailingZeros, negative, exponent, digits, flags, isZero,
+                           exponentBuffer);
     pieces.writeTo(out);
     return true;
 }
