@@ -39,6 +39,21 @@ inline std::uint32_t eightDigits(const char* p) {
 #endif
 }
 
+// True when the eight characters are all digits.
+inline bool eightAreDigits(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return (v & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+           ((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
+}
+
+// The end of the run of digits that starts at p, the text ending at end.
+inline const char* skipDigits(const char* p, const char* end) {
+    while (end - p >= 8 && eightAreDigits(p)) p += 8;
+    while (p != end && isDigit(*p)) ++p;
+    return p;
+}
+
 // The significant digits of a text: one run of digits, or two when they
 // continue after the decimal point. Past the end it yields zeros.
 class digitStream {
@@ -91,6 +106,7 @@ template <unsigned Digits>
 bool readDigitsIntoLimbs(const char* text, levelNumber<Digits>& out) {
     using namespace fastText;
     constexpr int limbCount = decFloatLayout::limbCount<Digits>;
+    const char* const end = text + std::strlen(text);
     const char* p = text;
     bool negative = false;
     if (*p == '-') {
@@ -100,13 +116,13 @@ bool readDigitsIntoLimbs(const char* text, levelNumber<Digits>& out) {
         ++p;
     }
     const char* const integerBegin = p;
-    while (isDigit(*p)) ++p;
+    p = skipDigits(p, end);
     const char* const integerEnd = p;
     const char* fractionBegin = p;
     const char* fractionEnd = p;
     if (*p == '.') {
         fractionBegin = ++p;
-        while (isDigit(*p)) ++p;
+        p = skipDigits(p, end);
         fractionEnd = p;
     }
     if (integerBegin == integerEnd && fractionBegin == fractionEnd) return false;

@@ -7,12 +7,13 @@
 // rounds away in the fixed layout, and then the layout of the digits
 // (positional or scientific, padding, decimal point, exponent). Where 1.74
 // and the later versions differ, `legacyText` selects 1.74's way:
-// - digit count 0 means every stored digit even in the fixed layout (later:
-//   only outside it);
-// - a fixed layout with no decimals to show still gets its decimal point
-//   (later: only with showpoint);
-// - a value that rounds at its very first digit in the fixed layout (later
-//   versions only; 1.74 reads before its string there) rounds to "1" or "".
+// - digit count 0 stands for all digits (at least 16) in every layout; later
+//   versions keep 0 in the fixed layout;
+// - the fixed layout always shows a decimal point; later versions drop it
+//   when no decimals follow and showpoint is not set;
+// - when the fixed layout keeps no digit before the rounding position, 1.74
+//   first pads with as many zeros as the digit count; later versions pad only
+//   for a count other than 0, and otherwise round at the first digit.
 #pragma once
 
 #include <algorithm>
@@ -45,11 +46,23 @@ inline constexpr twoDigits digitPairs{};
 
 // A limb below 10^8 as exactly eight digits.
 inline char* writeEightDigits(char* p, std::uint32_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Two halves of four digits in 32-bit lanes, then four pairs in 16-bit
+    // lanes, then one digit a byte, the first digit in the lowest byte.
+    const std::uint64_t halves = (v / 10000) | (std::uint64_t(v % 10000) << 32);
+    const std::uint64_t high = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = ((halves - 100 * high) << 16) + high;
+    std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    tens += (pairs - 10 * tens) << 8;
+    tens += 0x3030303030303030ULL;
+    std::memcpy(p, &tens, 8);
+#else
     const std::uint32_t high = v / 10000, low = v % 10000;
     std::memcpy(p, digitPairs.pairs + 2 * (high / 100), 2);
     std::memcpy(p + 2, digitPairs.pairs + 2 * (high % 100), 2);
     std::memcpy(p + 4, digitPairs.pairs + 2 * (low / 100), 2);
     std::memcpy(p + 6, digitPairs.pairs + 2 * (low % 100), 2);
+#endif
     return p + 8;
 }
 
@@ -264,6 +277,9 @@ bool formatFromLimbs(const levelNumber<Digits>& x, std::streamsize requestedDigi
     // str's digits: the first limb without leading zeros, then eight digits
     // for each further limb shown. The zero limbs at the end are only counted.
     int lastNonZero = limbsShown - 1;
+    while (lastNonZero >= 4 && (limb[lastNonZero] | limb[lastNonZero - 1] | limb[lastNonZero - 2] |
+                                limb[lastNonZero - 3]) == 0)
+        lastNonZero -= 4;
     while (lastNonZero > 0 && limb[lastNonZero] == 0) --lastNonZero;
     char shown[storedDigits + 16];
     char* end = writeUnsigned(shown, limb[0]);
