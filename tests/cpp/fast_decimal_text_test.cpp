@@ -114,6 +114,8 @@ TYPED_TEST(fastDecimalText, writesEveryLayoutAsTheLibraryDoes) {
                                           std::int64_t(TestFixture::digits), stored - 1, stored, stored + 5})
             for (const auto flags : allFlagSets()) EXPECT_TRUE(writesAsTheLibrary(x, digits, flags));
     }
+    // The largest digit count that the fast writer takes.
+    for (const auto flags : allFlagSets()) EXPECT_TRUE(writesAsTheLibrary(values[3], maxFastDigits, flags));
     // Far exponents: the fixed layout would write every place before the point.
     for (const char* text : {"1e67000000", "-2.5e-67000000", "7e-67108863"}) {
         const T x = libraryReadDecimal<T>(text);

@@ -239,13 +239,19 @@ template <unsigned Digits>
 void writeOne(randomEngine& random, tally& counts) {
     using T = levelNumber<Digits>;
     const int storedDigits = std::numeric_limits<T>::max_digits10;
-    std::int64_t digits;
-    switch (randomInt(random, 0, 5)) {
-        case 0: digits = 0; break;
-        case 1: digits = randomInt(random, -2, 20); break;
-        case 2: digits = randomInt(random, int(Digits) - 3, int(Digits) + 3); break;
-        case 3: digits = randomInt(random, storedDigits - 3, storedDigits + 3); break;
-        default: digits = randomInt(random, -2, storedDigits + 40); break;
+    std::int64_t digits = 0;
+    if (chance(random, 0.0005)) {
+        // A count far past the level, up to where the fast writer stops; its
+        // texts are long, so rarely.
+        digits = std::uniform_int_distribution<std::int64_t>(storedDigits, maxFastDigits + 2)(random);
+    } else {
+        switch (randomInt(random, 0, 5)) {
+            case 0: digits = 0; break;
+            case 1: digits = randomInt(random, -2, 20); break;
+            case 2: digits = randomInt(random, int(Digits) - 3, int(Digits) + 3); break;
+            case 3: digits = randomInt(random, storedDigits - 3, storedDigits + 3); break;
+            default: digits = randomInt(random, -2, storedDigits + 40); break;
+        }
     }
     std::ios_base::fmtflags flags = noFlags;
     for (const auto bit : layoutBits)
