@@ -3,6 +3,7 @@
 // accept, in how they refuse a text, and in the fixed layout with digit count 0.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ios>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <boost/multiprecision/cpp_dec_float.hpp>
 #include <boost/version.hpp>
 
+#include "tables/fast_decimal_text.hpp"
 #include "tables/levels.hpp"
 
 namespace numora {
@@ -51,7 +53,7 @@ std::runtime_error unreadableDecimal(const char* text);
 // refused with std::runtime_error
 // "Unable to parse the string \"...\" as a floating point value."
 template <class T>
-T readDecimalByLibrary(const char* text) {
+T libraryReadDecimal(const char* text) {
     using exponentType = typename T::backend_type::exponent_type;
     const decimalTextPlan plan =
         planDecimalReading(text, std::numeric_limits<exponentType>::min(), std::numeric_limits<exponentType>::max(),
@@ -75,11 +77,6 @@ T readDecimalByLibrary(const char* text) {
     } catch (...) {
         throw unreadableDecimal(text);
     }
-}
-
-template <class T>
-T readDecimal(const char* text) {
-    return readDecimalByLibrary<T>(text);
 }
 
 // Number of decimals that the fixed layout with digit count 0 shows: every
@@ -133,7 +130,7 @@ inline std::streamsize digitCountWithinLibraryRange(std::streamsize digits) {
 // Writes a number of the level as text: the complete writing, on the number
 // library's str, that any faster writer must match.
 template <unsigned Digits>
-std::string formatDecimalByLibrary(
+std::string libraryFormatDecimal(
     const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x, std::streamsize digits,
     std::ios_base::fmtflags flags) {
     const bool fixedOnly = (flags & std::ios_base::fixed) && !(flags & std::ios_base::scientific);
@@ -162,13 +159,37 @@ std::string formatDecimalByLibrary(
     return x.str(digitCountWithinLibraryRange(digits), flags);
 }
 
+// The seams: every number read from text and every result text passes here.
+// The fast reader and writer answer where they apply; the library answers
+// everything else, and everything when the fast paths are off.
+
+template <class T>
+T readDecimal(const char* text) {
+    if constexpr (hasFastText<T>::value) {
+        constexpr unsigned digits = fastTextDigits<T>::value;
+        if (!fastText::libraryOnly.load(std::memory_order_relaxed) && fastTextWorks<digits>()) {
+            T x;
+            if (fastReadDecimal<digits>(text, x)) return x;
+        }
+    }
+    return libraryReadDecimal<T>(text);
+}
+
 template <unsigned Digits>
 std::string formatDecimal(const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x,
                           std::streamsize digits, std::ios_base::fmtflags flags) {
-    return formatDecimalByLibrary(x, digits, flags);
+    if constexpr (hasFastText<levelNumber<Digits>>::value) {
+        if (!fastText::libraryOnly.load(std::memory_order_relaxed) && fastTextWorks<Digits>()) {
+            std::string text;
+            if (fastFormatDecimal<Digits>(x, digits, flags, text)) return text;
+        }
+    }
+    return libraryFormatDecimal(x, digits, flags);
 }
 
-#define NUMORA_DECLARE_FORMAT_DECIMAL(D) \
+#define NUMORA_DECLARE_FORMAT_DECIMAL(D)                                                                 \
+    extern template std::string libraryFormatDecimal<D>(const levelNumber<D>&, std::streamsize,         \
+                                                        std::ios_base::fmtflags);                       \
     extern template std::string formatDecimal<D>(const levelNumber<D>&, std::streamsize, std::ios_base::fmtflags);
 NUMORA_FOR_EACH_LEVEL(NUMORA_DECLARE_FORMAT_DECIMAL)
 #undef NUMORA_DECLARE_FORMAT_DECIMAL

@@ -13,12 +13,12 @@ namespace differential {
 
 template <class T>
 T libraryRead(const char* text) {
-    return readDecimal<T>(text);
+    return libraryReadDecimal<T>(text);
 }
 
 template <class T>
 std::string libraryWrite(const T& x, std::streamsize digits, std::ios_base::fmtflags flags) {
-    return formatDecimal(x, digits, flags);
+    return libraryFormatDecimal(x, digits, flags);
 }
 
 }  // namespace differential

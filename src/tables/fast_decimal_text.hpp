@@ -1,0 +1,114 @@
+// The fast decimal reader and writer, which stand in front of the number
+// library's own (see decimal_text.hpp). They work on the library's limbs
+// directly and give exactly what the library gives: the same number, the same
+// text. Where they cannot promise that, they stand aside (return false) and
+// the library's functions run:
+// - on a Boost version whose reader and writer they were not built after, or
+//   whose number layout differs (checked when compiling);
+// - when their check at first use, against the library, fails (the check
+//   runs once per level, at load);
+// - for every input outside their ground: texts other than plain digit
+//   strings with a short exponent, digit counts below 0 or above
+//   maxFastDigits.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ios>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <boost/version.hpp>
+
+#include "tables/levels.hpp"
+
+// The versions whose text reader and writer the fast paths reproduce: 1.74,
+// and 1.81 to 1.85, which share one reader and writer for plain digit texts.
+#if BOOST_VERSION == 107400 || (BOOST_VERSION >= 108100 && BOOST_VERSION <= 108500)
+#define NUMORA_FAST_TEXT 1
+#else
+#define NUMORA_FAST_TEXT 0
+#endif
+
+namespace numora {
+
+// The digit count of the one-digit type that the module exposes as mp_real_1.
+inline constexpr unsigned oneDigitLevel = 1;
+
+// Digit counts above this are left to the library.
+inline constexpr std::int64_t maxFastDigits = std::int64_t(1) << 20;
+
+// Types that have a fast reader and writer: the levels and the one-digit type.
+template <class T>
+struct hasFastText : std::false_type {};
+#define NUMORA_HAS_FAST_TEXT(D) \
+    template <>                 \
+    struct hasFastText<levelNumber<D>> : std::true_type {};
+NUMORA_FOR_EACH_LEVEL(NUMORA_HAS_FAST_TEXT)
+NUMORA_HAS_FAST_TEXT(1)
+#undef NUMORA_HAS_FAST_TEXT
+
+template <class T>
+struct fastTextDigits {};
+template <unsigned Digits>
+struct fastTextDigits<levelNumber<Digits>> {
+    static constexpr unsigned value = Digits;
+};
+
+namespace fastText {
+// Set by tests to run every text through the library's own functions.
+inline std::atomic<bool> libraryOnly{false};
+}  // namespace fastText
+
+// Makes every following read and write use the library's own functions
+// (true), or the fast paths where they apply (false). For tests only.
+inline void useLibraryTextOnly(bool libraryOnly) { fastText::libraryOnly.store(libraryOnly); }
+
+// True when the fast paths of this level were compiled in and passed their
+// check at first use.
+template <unsigned Digits>
+bool fastTextWorks();
+
+// Reads a text into `out`, a default-constructed number. Returns false, with
+// `out` unspecified, where it stands aside.
+template <unsigned Digits>
+bool fastReadDecimal(const char* text, levelNumber<Digits>& out);
+
+// Writes x as the library's str (with the fixed layout of formatDecimal for
+// digit count 0) would. Returns false, with `out` unspecified, where it
+// stands aside.
+template <unsigned Digits>
+bool fastFormatDecimal(const levelNumber<Digits>& x, std::streamsize digits, std::ios_base::fmtflags flags,
+                       std::string& out);
+
+// The library's own representation of a number, field by field, for tests
+// that compare two numbers bit for bit. Empty limbs where the layout is not
+// reachable.
+struct decimalRepresentation {
+    std::vector<std::uint32_t> limbs;
+    std::int64_t exponent = 0;
+    bool negative = false;
+    int numberClass = 0;
+    std::int32_t limbsInUse = 0;
+    bool operator==(const decimalRepresentation& other) const {
+        return limbs == other.limbs && exponent == other.exponent && negative == other.negative &&
+               numberClass == other.numberClass && limbsInUse == other.limbsInUse;
+    }
+    bool operator!=(const decimalRepresentation& other) const { return !(*this == other); }
+};
+
+template <unsigned Digits>
+decimalRepresentation representationOf(const levelNumber<Digits>& x);
+
+#define NUMORA_DECLARE_FAST_TEXT(D)                                                                           \
+    extern template bool fastTextWorks<D>();                                                                  \
+    extern template bool fastReadDecimal<D>(const char*, levelNumber<D>&);                                    \
+    extern template bool fastFormatDecimal<D>(const levelNumber<D>&, std::streamsize, std::ios_base::fmtflags, \
+                                              std::string&);                                                  \
+    extern template decimalRepresentation representationOf<D>(const levelNumber<D>&);
+NUMORA_FOR_EACH_LEVEL(NUMORA_DECLARE_FAST_TEXT)
+NUMORA_DECLARE_FAST_TEXT(1)
+#undef NUMORA_DECLARE_FAST_TEXT
+
+}  // namespace numora
