@@ -133,8 +133,10 @@ template <unsigned Digits>
 std::string libraryFormatDecimal(
     const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x, std::streamsize digits,
     std::ios_base::fmtflags flags) {
-    const bool fixedOnly = (flags & std::ios_base::fixed) && !(flags & std::ios_base::scientific);
-    if (digits == 0 && fixedOnly && boost::multiprecision::isfinite(x))
+    // Digit count 0 shows every stored digit in the fixed layout too, also with
+    // scientific set beside fixed, where library versions after 1.74 would
+    // keep no decimal at all.
+    if (digits == 0 && (flags & std::ios_base::fixed) && boost::multiprecision::isfinite(x))
         return x.str(fixedDecimalsForAllDigits(x), flags);
 #if BOOST_VERSION < 108100
     // Scientific layout with digit count -1 keeps no digit of the mantissa.

@@ -241,7 +241,7 @@ bool formatFromLimbs(const levelNumber<Digits>& x, std::streamsize requestedDigi
     }
     // formatDecimal's fixed layout for digit count 0.
     const std::int64_t digits =
-        requestedDigits == 0 && fixed && !scientific ? fixedDecimalsForAllDigits(x) : requestedDigits;
+        requestedDigits == 0 && fixed ? fixedDecimalsForAllDigits(x) : requestedDigits;
 
     constexpr int limbCount = decFloatLayout::limbCount<Digits>;
     constexpr std::int64_t storedDigits = std::int64_t(limbCount) * decFloatLayout::limbDigits;

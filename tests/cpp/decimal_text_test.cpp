@@ -139,8 +139,12 @@ TEST(fixedLayoutWithAllDigits, recordedTexts) {
     EXPECT_EQ(formatDecimal(levelNumber<24>("1e-49"), 0, fixed), "0.0000000000000000");
     // Other digit counts and layouts are the library's own.
     EXPECT_EQ(formatDecimal(level16("2.5"), 3, fixed), "2.500");
-    EXPECT_EQ(formatDecimal(level16("2.5"), 0, fixed | std::ios_base::scientific),
-              level16("2.5").str(0, fixed | std::ios_base::scientific));
+    // Both fixed and scientific: the fixed layout with every stored digit too.
+    const auto both = fixed | std::ios_base::scientific;
+    EXPECT_EQ(formatDecimal(level16("2.5"), 0, both), "2.500000000000000000000000000000000");
+    EXPECT_EQ(formatDecimal(level16("-0.5"), 0, both | showpoint), "-0.5000000000000000000000000000000000000000");
+    EXPECT_EQ(formatDecimal(level16("0"), 0, both), "0.000000000000000000000000000000000e+00");
+    EXPECT_EQ(formatDecimal(level16("2.5"), 3, both), "2.500");
 }
 
 // A text, or the kind of failure that writing one ended with.
@@ -288,7 +292,8 @@ TYPED_TEST(fixedLayoutAgainstNative, digitCountZeroMatchesTheLibrary) {
     int mismatches = 0;
     for (const TypeParam& value : layoutValues<TypeParam>()) {
         for (const TypeParam& x : {value, TypeParam(-value)}) {
-            for (const auto flags : {fixed, fixed | showpos, fixed | showpoint, fixed | showpos | showpoint}) {
+            for (const auto flags : {fixed, fixed | showpos, fixed | showpoint, fixed | showpos | showpoint,
+                                     fixed | std::ios_base::scientific}) {
                 const std::string native = x.str(0, flags);
                 const std::string own = formatDecimal(x, 0, flags);
                 if (own != native && ++mismatches <= 3)
