@@ -6,6 +6,7 @@ std::map gives for the same input."""
 import collections
 import decimal
 import fractions
+import sys
 import types
 
 import pytest
@@ -184,7 +185,8 @@ REAL_CASES = [
     pytest.param({"x": FloatSubclass(1.5), "y": 1.0}, ok("1.5"), id="float-subclass"),
     pytest.param({"x": IntSubclass(3), "y": 1.0}, ok("3"), id="int-subclass"),
     pytest.param({"x": HasFloat(), "y": 1.0}, ok("2.5"), id="has-float"),
-    pytest.param({"x": HasIndex(), "y": 1.0}, ok("7"), id="has-index"),
+    # The interpreter's own conversion to float takes __index__ from Python 3.8 on.
+    pytest.param({"x": HasIndex(), "y": 1.0}, ok("7") if sys.version_info >= (3, 8) else REFUSED, id="has-index"),
     pytest.param({"x": FloatRaises(), "y": 1.0}, REFUSED, id="float-raises"),
     pytest.param({"x": FloatReturnsText(), "y": 1.0}, REFUSED, id="float-returns-text"),
     pytest.param({"x": fractions.Fraction(1, 3), "y": 1.0}, ok("0.3333333333333333148296162562473822091672"),
