@@ -1,0 +1,178 @@
+"""`get` and `get_from_native_real` take a lean path for plain calls and leave
+every other call to the binding library's own method. The methods look as the
+library's other methods do, and every call gives what the same call gives on
+the library's path: random calls, each made once as it is and once with its
+dict replaced by an equal dict subclass, which the lean path never takes."""
+
+import os
+import random
+
+import pytest
+
+import numora
+
+N = numora.numora
+SCALE = float(os.environ.get("NUMORA_DIFFERENTIAL_SCALE", "1"))
+NO_SELF = object()  # the method called through the class with no argument for self
+
+
+@pytest.mark.parametrize("name", ["get", "get_from_native_real"])
+def test_methods_look_like_the_other_bound_methods(name):
+    ours, theirs = N.__dict__[name], N.__dict__["getPrecision"]
+    assert type(ours) is type(theirs)
+    assert type(ours.__func__) is type(theirs.__func__)
+    assert type(ours.__func__.__self__) is type(theirs.__func__.__self__)
+    assert (ours.__name__, ours.__qualname__, ours.__module__) == (name, "PyCapsule." + name, "numora")
+    assert ours.__text_signature__ is None
+    bound = N("x").__getattribute__(name)
+    assert bound.__func__ is ours.__func__
+
+
+class DictSubclass(dict):
+    pass
+
+
+class StrSubclass(str):
+    pass
+
+
+class IntSubclass(int):
+    pass
+
+
+class FloatSubclass(float):
+    pass
+
+
+class NumoraSubclass(N):
+    pass
+
+
+POLY = "((((((((2*x-3)*x+5)*x-7)*x+11)*x-13)*x+17)*x-19)*x+23)"
+
+
+def make_objects():
+    """Initialised objects of several levels and expressions, and selves that are not."""
+    good = [N(e, p) for e, p in [("x*y+1", 16), ("x*y+1", 32), ("x*y+1", 1024), (POLY, 16), ("x/y", 16),
+                                  ("sin(x)+y^2", 24), ("x", 48), ("1", 16), ("z+x", 16), ("x>y", 16),
+                                  ("sqrt(x)-log(y)", 128)]]
+    raised = N("x*y", 16)
+    raised.setPrecision(100)  # evaluates at the old level until the expression is set again
+    good.append(raised)
+    bad = [None, N.__new__(N), NumoraSubclass("x*y+1", 16), 3, "x", {"x": "1"}]
+    return good, bad
+
+
+KEYS = ["x", "x", "x", "y", "y", "y", "z", b"x", b"y", "X", "xx", "", "\u00e9", "\ud800", StrSubclass("x"), 1, None]
+TEXTS = ["2", "3.5", "-0", "0", "1e10", "1e-400", "1e999999999", "-1e999999999", "nan", "inf", "-inf", "NaN",
+         " 1", "1 ", "abc", "", "0x10", "1_000", "+5", ".5", "5.", "1e", "\x00", "1\x002", "\uff11", "\ud800",
+         "0.1234567890123456789012345678901234567890", "-7e-5", "99999999999999999999e-3",
+         b"2", b"\xff", b"1.5", b"-3e2", bytearray(b"2"), StrSubclass("2"), 2, 2.5, None]
+REALS = [0.5, 1.5, -2.25, -0.0, 0.0, float("nan"), float("inf"), float("-inf"), 1e308, 5e-324, 0.1, 2, -3, 0,
+         2 ** 53 + 1, 10 ** 400, -(10 ** 400), True, FloatSubclass(1.5), IntSubclass(3), "2", b"2", None]
+DIGITS = [0, 0, 0, 0, 1, 2, 3, 5, 10, 17, 40, -1, -2, 100, 5000, -3, -100, 2 ** 62, 2 ** 63 - 1, -(2 ** 63),
+          2 ** 63, -(2 ** 63) - 1, 10 ** 30, True, 1.0, IntSubclass(3), None, "2", numora.fixed]
+FORMATS = [0, 0, 0, 0, 4096, 8192, 12288, 32, 16, 4128, 8208, 8240, 4144, 4, 512, 32768, -1, -4096, 2 ** 31 - 1,
+           -(2 ** 31), 2 ** 31, -(2 ** 31) - 1, True, 1.0, IntSubclass(32), None, numora.scientific]
+NAMES = ["mapVariableValues", "digits", "format"]
+STRAY_NAMES = ["self", "digit", "mapvariablevalues", "Format", "values"]
+
+
+def pick(rng, pool, plain):
+    """Mostly one of the first `plain` entries, which convert; now and then any."""
+    return rng.choice(pool[:plain]) if rng.random() < 0.75 else rng.choice(pool)
+
+
+def random_dict(rng, real):
+    values = REALS if real else TEXTS
+    d = {}
+    for key in ("x", "y"):
+        if rng.random() < 0.85:
+            d[key] = pick(rng, values, 12)
+    for _ in range(rng.choice([0, 0, 1, 2])):
+        key = rng.choice(KEYS)
+        try:
+            d[key] = pick(rng, values, 12)
+        except TypeError:  # an unhashable key is never there
+            pass
+    if rng.random() < 0.03:
+        d = {**{f"v{i}": "1" for i in range(rng.choice([9, 17, 40]))}, **d}  # more than the inline room
+    if rng.random() < 0.9:
+        return d
+    return rng.choice([DictSubclass(d), list(d.items()), None, 0, "x", set()])
+
+
+def random_call(rng, good, bad, real):
+    """(self or NO_SELF, positional arguments after self, keyword arguments)."""
+    self = rng.choice(good) if rng.random() < 0.93 else rng.choice(bad)
+    arguments = [random_dict(rng, real), pick(rng, DIGITS, 13), pick(rng, FORMATS, 16)]
+    given = rng.choice([0, 1, 1, 2, 3, 3])  # how many of the three are given at all
+    positional = rng.randint(0, given)
+    args = arguments[:positional]
+    kwargs = {NAMES[i]: arguments[i] for i in range(positional, given)}
+    if given < 3 and rng.random() < 0.3:  # a later one by keyword while an earlier one is absent
+        later = rng.randrange(given, 3)
+        kwargs[NAMES[later]] = arguments[later]
+    r = rng.random()
+    if r < 0.02:
+        kwargs[rng.choice(STRAY_NAMES)] = 1
+    elif r < 0.04 and positional:
+        kwargs[NAMES[rng.randrange(positional)]] = arguments[0]  # given twice
+    elif r < 0.05:
+        args = arguments + [0]  # too many
+    elif r < 0.06:
+        self = NO_SELF
+    keys = list(kwargs)
+    rng.shuffle(keys)
+    return self, args, {k: kwargs[k] for k in keys}
+
+
+def slow(self, args, kwargs, good):
+    """The same call on the library's path: every exact dict argument becomes an
+    equal dict subclass, which the library converts alike and shows alike in its
+    messages. A call with no dict at all gets the default dict in that form, where
+    the lean path could have taken it (so that no message shows the change)."""
+    swapped = [False]
+
+    def swap(a):
+        if type(a) is dict:
+            swapped[0] = True
+            return DictSubclass(a)
+        return a
+
+    args = [swap(a) for a in args]
+    kwargs = {k: swap(v) for k, v in kwargs.items()}
+    if not swapped[0] and not args and not kwargs and any(self is g for g in good):
+        args = [DictSubclass()]
+    return self, args, kwargs
+
+
+def outcome(method, self, args, kwargs, bound):
+    try:
+        if self is NO_SELF:
+            return "ok", method(*args, **kwargs)
+        if bound:
+            return "ok", getattr(self, method.__name__)(*args, **kwargs)
+        return "ok", method(self, *args, **kwargs)
+    except Exception as e:  # every exception class and text is compared
+        return type(e), str(e)
+
+
+@pytest.mark.differential
+@pytest.mark.parametrize("method", [N.get, N.get_from_native_real], ids=["get", "get_from_native_real"])
+def test_lean_path_gives_what_the_library_gives(method):
+    good, bad = make_objects()
+    real = method.__name__ == "get_from_native_real"
+    cases = int(250_000 * SCALE)
+    seed = random.randrange(2 ** 32)
+    rng = random.Random(seed)
+    results = set()
+    for case in range(cases):
+        self, args, kwargs = random_call(rng, good, bad, real)
+        bound = isinstance(self, N) and rng.random() < 0.8
+        fast = outcome(method, self, args, kwargs, bound)
+        reference = outcome(method, *slow(self, args, kwargs, good), bound)
+        assert fast == reference, (seed, case, self, args, kwargs)
+        results.add(fast[0])
+    # Results and every kind of failure were reached (values that are numbers already are never unreadable).
+    assert {"ok", TypeError, ValueError} | ({"ok"} if real else {RuntimeError}) <= results
