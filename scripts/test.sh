@@ -25,5 +25,7 @@ NUMORA_DIFFERENTIAL_SCALE=0.01 ctest --test-dir build/asan --output-on-failure -
 bash scripts/fuzz.sh
 
 .venv/bin/python -m pytest -q
+# A million random calls of get and get_from_native_real, each also made on the binding library's own path.
+.venv/bin/python -m pytest -q -m differential tests/python/test_fast_call.py
 # The accuracy at the levels 2048 to 8192 takes minutes; it runs as a step of its own.
 .venv/bin/python -m pytest -q -m slow_levels tests/python/test_accuracy.py

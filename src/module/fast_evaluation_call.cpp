@@ -1,19 +1,20 @@
 // A lean way into `get` and `get_from_native_real` for the common call.
 //
 // pybind11's general dispatch (an argument tuple and dict, a search for keyword
-// names, a vector of casters) costs more than a short evaluation. Each of the
-// two methods gets a small vectorcall function in front of pybind11's: it
-// evaluates a call itself only when every argument is of an exact built-in type
-// that converts without running any Python code (so nothing can change while it
-// looks), and it hands every other call, and every call that fails in any way,
-// with the very same arguments to pybind11's function, which is kept for the
-// life of the process. Every refusal, exception and message therefore comes
-// from the code that has always produced it; an evaluation only reads the
-// object and its arguments and writes nothing, so running a failed one again
-// gives the same failure.
+// names, a vector of casters, a bound method object per call) costs more than a
+// short evaluation. Each of the two methods becomes a small method object with
+// its own vectorcall entry in front of pybind11's function: it evaluates a call
+// itself only when every argument is of an exact built-in type that converts
+// without running any Python code (so nothing can change while it looks), and
+// it hands every other call, and every call that fails in any way, with the
+// very same arguments to pybind11's function, which it keeps alive. Every
+// refusal, exception and message therefore comes from the code that has always
+// produced it; an evaluation only reads the object and its arguments and
+// writes nothing, so running a failed one again gives the same failure.
 //
-// The function stands in the class where pybind11's stood, wrapped as pybind11
-// wraps its own, with the same name, documentation, module and bound capsule.
+// The method object stands in the class where pybind11's instancemethod stood
+// and shows what that showed: pybind11's function as __func__, and its name,
+// documentation, module and the rest through it.
 #include <cstdint>
 #include <exception>
 #include <ios>
@@ -27,6 +28,7 @@
 #endif
 
 #include <pybind11/pybind11.h>
+#include <structmember.h>
 
 #include "module/named_value_list.hpp"
 #include "module/qznumora.hpp"
@@ -48,8 +50,6 @@ inline PyObject* vectorcall(PyObject* callable, PyObject* const* args, std::size
 }
 #endif
 
-using fastCallFunction = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
-
 // The parameters after self, in their order.
 constexpr const char* parameterNames[] = {"mapVariableValues", "digits", "format"};
 constexpr int parameterCount = 3;
@@ -64,21 +64,6 @@ struct numoraClass {
 numoraClass& sharedClass() {
     static numoraClass shared;
     return shared;
-}
-
-// One method: pybind11's function, and the definition of the fast one, which
-// Python keeps pointers into for as long as the function lives.
-struct fastMethod {
-    PyObject* original = nullptr;
-    PyMethodDef definition{};
-    std::string name;
-    std::string doc;
-};
-
-template <class V>
-fastMethod& methodOf() {
-    static fastMethod method;
-    return method;
 }
 
 int parameterOf(PyObject* name) {
@@ -196,10 +181,9 @@ PyObject* evaluate(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     std::int32_t format = 0;
     if (given[1] && !exactInteger(given[1], digits)) return nullptr;
     if (given[2] && !exactInteger(given[2], format)) return nullptr;
-    namedValueList<V> pairs;
-    if (given[0] && !readValues(given[0], pairs)) return nullptr;
-
-    try {
+    try {  // nothing may leave towards the interpreter: a failure of any kind goes to pybind11
+        namedValueList<V> pairs;
+        if (given[0] && !readValues(given[0], pairs)) return nullptr;
         std::string text;
         if constexpr (std::is_same_v<V, const char*>)
             text = object.get(pairs.inNameOrder(), digits, format);
@@ -217,45 +201,103 @@ PyObject* evaluate(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     }
 }
 
+// The object in the class: its vectorcall entry and pybind11's function, which it owns.
+struct leanMethod {
+    PyObject_HEAD
+    vectorcallfunc entry;
+    PyObject* original;
+};
+
 template <class V>
-PyObject* fastCall(PyObject* /*capsule*/, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-    if (PyObject* result = evaluate<V>(args, nargs, kwnames)) return result;
-    return vectorcall(methodOf<V>().original, args, static_cast<std::size_t>(nargs), kwnames);
+PyObject* callLean(PyObject* callable, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
+    if (PyObject* result = evaluate<V>(args, PyVectorcall_NARGS(nargsf), kwnames)) return result;
+    return vectorcall(reinterpret_cast<leanMethod*>(callable)->original, args, nargsf, kwnames);
 }
 
-// Puts the fast function in front of pybind11's method `name`, or leaves the
-// method alone when it is not in the form pybind11 2.13 gives it.
+void deallocLean(PyObject* self) {
+    Py_XDECREF(reinterpret_cast<leanMethod*>(self)->original);
+    PyObject_Del(self);
+}
+
+// As an instancemethod: the object itself from the class, a bound method from an instance.
+PyObject* bindLean(PyObject* self, PyObject* instance, PyObject* /*owner*/) {
+    if (!instance) {
+        Py_INCREF(self);
+        return self;
+    }
+    return PyMethod_New(self, instance);
+}
+
+// Attributes of its own first, then those of pybind11's function.
+PyObject* getattrLean(PyObject* self, PyObject* name) {
+    PyObject* own = PyObject_GenericGetAttr(self, name);
+    if (own || !PyErr_ExceptionMatches(PyExc_AttributeError)) return own;
+    PyErr_Clear();
+    return PyObject_GetAttr(reinterpret_cast<leanMethod*>(self)->original, name);
+}
+
+PyObject* docOfLean(PyObject* self, void* /*closure*/) {
+    return PyObject_GetAttrString(reinterpret_cast<leanMethod*>(self)->original, "__doc__");
+}
+
+PyObject* reprLean(PyObject* self) {
+    PyObject* original = reinterpret_cast<leanMethod*>(self)->original;
+    py::object name = py::reinterpret_steal<py::object>(PyObject_GetAttrString(original, "__name__"));
+    if (!name) return nullptr;
+    return PyUnicode_FromFormat("<%s %S at %p>", Py_TYPE(self)->tp_name, name.ptr(), self);
+}
+
+PyMemberDef leanMembers[] = {
+    {const_cast<char*>("__func__"), T_OBJECT, offsetof(leanMethod, original), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyGetSetDef leanGetSets[] = {
+    {const_cast<char*>("__doc__"), docOfLean, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+#if PY_VERSION_HEX >= 0x03090000
+constexpr unsigned long vectorcallFlag = Py_TPFLAGS_HAVE_VECTORCALL;
+#else
+constexpr unsigned long vectorcallFlag = _Py_TPFLAGS_HAVE_VECTORCALL;
+#endif
+
+// Not a module attribute; readied once, when the module is first imported.
+PyTypeObject leanMethodType = {PyVarObject_HEAD_INIT(nullptr, 0)};
+
+void readyLeanMethodType() {
+    PyTypeObject& t = leanMethodType;
+    t.tp_name = "numora.lean_method";
+    t.tp_basicsize = sizeof(leanMethod);
+    t.tp_dealloc = deallocLean;
+    t.tp_vectorcall_offset = offsetof(leanMethod, entry);
+    t.tp_repr = reprLean;
+    t.tp_call = PyVectorcall_Call;
+    t.tp_getattro = getattrLean;
+    // Called with self first in place of a bound method, as the flag promises.
+    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_METHOD_DESCRIPTOR | vectorcallFlag;
+    t.tp_members = leanMembers;
+    t.tp_getset = leanGetSets;
+    t.tp_descr_get = bindLean;
+    if (PyType_Ready(&t) < 0) throw py::error_already_set();
+}
+
+// Puts a lean method in front of pybind11's method `name`, or leaves the
+// method alone when it is not in the form that pybind11 2.13 gives it.
 template <class V>
 void install(py::handle cls, const char* name) {
     PyObject* wrapper = PyDict_GetItemString(reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_dict, name);
     if (!wrapper || !PyInstanceMethod_Check(wrapper)) return;
     PyObject* original = PyInstanceMethod_GET_FUNCTION(wrapper);
     if (!PyCFunction_Check(original)) return;
-    const PyMethodDef* definition = reinterpret_cast<PyCFunctionObject*>(original)->m_ml;
-    if (!definition || !definition->ml_name || std::string_view(definition->ml_name) != name) return;
 
-    py::object module = py::reinterpret_steal<py::object>(PyObject_GetAttrString(original, "__module__"));
-    if (!module) throw py::error_already_set();
-
-    fastMethod& method = methodOf<V>();
-    method.name = definition->ml_name;
-    method.doc = definition->ml_doc ? definition->ml_doc : "";
-    method.definition.ml_name = method.name.c_str();
-    method.definition.ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(
-        static_cast<fastCallFunction>(&fastCall<V>)));
-    method.definition.ml_flags = METH_FASTCALL | METH_KEYWORDS;
-    method.definition.ml_doc = definition->ml_doc ? method.doc.c_str() : nullptr;
-
-    // Bound to pybind11's capsule, so that __self__ and __qualname__ stay what they were.
-    py::object function = py::reinterpret_steal<py::object>(
-        PyCFunction_NewEx(&method.definition, PyCFunction_GET_SELF(original), module.ptr()));
-    if (!function) throw py::error_already_set();
-    py::object replacement = py::reinterpret_steal<py::object>(PyInstanceMethod_New(function.ptr()));
-    if (!replacement) throw py::error_already_set();
-
-    Py_INCREF(original);  // never released: the fast function falls back on it
-    method.original = original;
-    py::setattr(cls, name, replacement);
+    leanMethod* method = PyObject_New(leanMethod, &leanMethodType);
+    if (!method) throw py::error_already_set();
+    method->entry = &callLean<V>;
+    Py_INCREF(original);  // for as long as the method can be called
+    method->original = original;
+    py::setattr(cls, name, py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(method)));
 }
 
 }  // namespace
@@ -269,6 +311,7 @@ void installFastEvaluationCalls(py::handle cls) {
         shared.names[i] = PyUnicode_InternFromString(parameterNames[i]);  // kept for the process
         if (!shared.names[i]) throw py::error_already_set();
     }
+    readyLeanMethodType();
     install<const char*>(cls, "get");
     install<double>(cls, "get_from_native_real");
 }

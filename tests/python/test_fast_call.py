@@ -1,8 +1,7 @@
 """`get` and `get_from_native_real` take a lean path for plain calls and leave
-every other call to the binding library's own method. The methods look as the
-library's other methods do, and every call gives what the same call gives on
-the library's path: random calls, each made once as it is and once with its
-dict replaced by an equal dict subclass, which the lean path never takes."""
+every other call to the binding library's own function, which they show as
+`__func__`, as the library's methods do. Every call gives what the same call of
+that function gives: random calls, good and bad, each made both ways."""
 
 import os
 import random
@@ -12,20 +11,28 @@ import pytest
 import numora
 
 N = numora.numora
+# NUMORA_DIFFERENTIAL_SCALE multiplies the number of random calls (default 1: a
+# million in all); NUMORA_DIFFERENTIAL_SEED picks other ones than CI's.
 SCALE = float(os.environ.get("NUMORA_DIFFERENTIAL_SCALE", "1"))
+SEED = int(os.environ.get("NUMORA_DIFFERENTIAL_SEED", "0"))
 NO_SELF = object()  # the method called through the class with no argument for self
 
 
 @pytest.mark.parametrize("name", ["get", "get_from_native_real"])
-def test_methods_look_like_the_other_bound_methods(name):
+def test_methods_show_what_the_library_methods_show(name):
     ours, theirs = N.__dict__[name], N.__dict__["getPrecision"]
-    assert type(ours) is type(theirs)
+    assert getattr(N, name) is ours
     assert type(ours.__func__) is type(theirs.__func__)
-    assert type(ours.__func__.__self__) is type(theirs.__func__.__self__)
+    assert type(ours.__self__) is type(theirs.__func__.__self__)
     assert (ours.__name__, ours.__qualname__, ours.__module__) == (name, "PyCapsule." + name, "numora")
+    assert ours.__doc__ == ours.__func__.__doc__ and ours.__doc__.startswith(name + "(self: numora.numora, ")
     assert ours.__text_signature__ is None
-    bound = N("x").__getattribute__(name)
-    assert bound.__func__ is ours.__func__
+    obj = N("x")
+    bound = getattr(obj, name)
+    assert (bound.__self__, bound.__func__) == (obj, ours)
+    assert repr(bound) == f"<bound method PyCapsule.{name} of {obj!r}>"
+    values = {"x": "2"} if name == "get" else {"x": 2.0}
+    assert bound(values) == ours(obj, values) == "2"
 
 
 class DictSubclass(dict):
@@ -127,33 +134,9 @@ def random_call(rng, good, bad, real):
     return self, args, {k: kwargs[k] for k in keys}
 
 
-def slow(self, args, kwargs, good):
-    """The same call on the library's path: every exact dict argument becomes an
-    equal dict subclass, which the library converts alike and shows alike in its
-    messages. A call with no dict at all gets the default dict in that form, where
-    the lean path could have taken it (so that no message shows the change)."""
-    swapped = [False]
-
-    def swap(a):
-        if type(a) is dict:
-            swapped[0] = True
-            return DictSubclass(a)
-        return a
-
-    args = [swap(a) for a in args]
-    kwargs = {k: swap(v) for k, v in kwargs.items()}
-    if not swapped[0] and not args and not kwargs and any(self is g for g in good):
-        args = [DictSubclass()]
-    return self, args, kwargs
-
-
-def outcome(method, self, args, kwargs, bound):
+def outcome(call, self, args, kwargs):
     try:
-        if self is NO_SELF:
-            return "ok", method(*args, **kwargs)
-        if bound:
-            return "ok", getattr(self, method.__name__)(*args, **kwargs)
-        return "ok", method(self, *args, **kwargs)
+        return "ok", call(*args, **kwargs) if self is NO_SELF else call(self, *args, **kwargs)
     except Exception as e:  # every exception class and text is compared
         return type(e), str(e)
 
@@ -163,15 +146,17 @@ def outcome(method, self, args, kwargs, bound):
 def test_lean_path_gives_what_the_library_gives(method):
     good, bad = make_objects()
     real = method.__name__ == "get_from_native_real"
-    cases = int(250_000 * SCALE)
-    seed = random.randrange(2 ** 32)
+    cases = max(1, int(500_000 * SCALE))
+    seed = SEED * 2 + real
     rng = random.Random(seed)
     results = set()
     for case in range(cases):
         self, args, kwargs = random_call(rng, good, bad, real)
-        bound = isinstance(self, N) and rng.random() < 0.8
-        fast = outcome(method, self, args, kwargs, bound)
-        reference = outcome(method, *slow(self, args, kwargs, good), bound)
+        if isinstance(self, N) and rng.random() < 0.8:  # as a bound method, or through the class
+            fast = outcome(lambda s, *a, **k: getattr(s, method.__name__)(*a, **k), self, args, kwargs)
+        else:
+            fast = outcome(method, self, args, kwargs)
+        reference = outcome(method.__func__, self, args, kwargs)
         assert fast == reference, (seed, case, self, args, kwargs)
         results.add(fast[0])
     # Results and every kind of failure were reached (values that are numbers already are never unreadable).
