@@ -35,6 +35,23 @@ def test_methods_show_what_the_library_methods_show(name):
     assert bound(values) == ours(obj, values) == "2"
 
 
+def test_a_failed_call_that_is_made_again_writes_nothing(run_python):
+    # A failing plain call runs twice: once on the lean path, once on the library's.
+    out = run_python(
+        """
+        import numora
+        n = numora.numora("x/y", 16)
+        for values in ({"x": "1"}, {"x": "1", "y": "0"}, {"x": "a", "y": "1"}):
+            try:
+                n.get(values)
+            except (ValueError, RuntimeError) as e:
+                print(type(e).__name__)
+        """
+    )
+    # The construction's line, once; the native and the Python buffers may come out in either order.
+    assert sorted(out.splitlines()) == ["RuntimeError", "TODO: resolved prec:1616", "ValueError", "ValueError"]
+
+
 class DictSubclass(dict):
     pass
 
@@ -103,7 +120,7 @@ def random_dict(rng, real):
         except TypeError:  # an unhashable key is never there
             pass
     if rng.random() < 0.03:
-        d = {**{f"v{i}": "1" for i in range(rng.choice([9, 17, 40]))}, **d}  # more than the inline room
+        d = {**{f"v{i}": values[0] for i in range(rng.choice([9, 17, 40]))}, **d}  # more than the inline room
     if rng.random() < 0.9:
         return d
     return rng.choice([DictSubclass(d), list(d.items()), None, 0, "x", set()])
@@ -141,6 +158,20 @@ def outcome(call, self, args, kwargs):
         return type(e), str(e)
 
 
+_written_out = {}
+
+
+def written_out(target, npos, keys):
+    """A call written out in source, `o.get(a[0], digits=k["digits"])` or
+    `N.get(o, ...)`, which the interpreter makes otherwise than a call with * and **."""
+    shape = (target, npos, tuple(keys))
+    if shape not in _written_out:
+        parts = [f"a[{i}]" for i in range(npos)] + [f"{key}=k[{key!r}]" for key in keys]
+        call = f"o.{target}({', '.join(parts)})" if "." not in target else f"{target}({', '.join(['o'] + parts)})"
+        _written_out[shape] = eval(f"lambda o, *a, **k: {call}", {"N": N})
+    return _written_out[shape]
+
+
 @pytest.mark.differential
 @pytest.mark.parametrize("method", [N.get, N.get_from_native_real], ids=["get", "get_from_native_real"])
 def test_lean_path_gives_what_the_library_gives(method):
@@ -152,10 +183,17 @@ def test_lean_path_gives_what_the_library_gives(method):
     results = set()
     for case in range(cases):
         self, args, kwargs = random_call(rng, good, bad, real)
-        if isinstance(self, N) and rng.random() < 0.8:  # as a bound method, or through the class
+        style = rng.random()
+        if self is NO_SELF or style < 0.2:
+            fast = outcome(method, self, args, kwargs)
+        elif style < 0.4:
+            fast = outcome(written_out("N." + method.__name__, len(args), kwargs), self, args, kwargs)
+        elif not isinstance(self, N):  # the bound forms need an object of the class
+            fast = outcome(method, self, args, kwargs)
+        elif style < 0.6:
             fast = outcome(lambda s, *a, **k: getattr(s, method.__name__)(*a, **k), self, args, kwargs)
         else:
-            fast = outcome(method, self, args, kwargs)
+            fast = outcome(written_out(method.__name__, len(args), kwargs), self, args, kwargs)
         reference = outcome(method.__func__, self, args, kwargs)
         assert fast == reference, (seed, case, self, args, kwargs)
         results.add(fast[0])
