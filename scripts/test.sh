@@ -18,7 +18,8 @@
 #                             module and C++ tests in build/boost-1.85
 #   cpp-boost-1.85            C++ tests (CTest), Release build, the differential
 #                             tests at 10% of their cases
-#   python-boost-1.85         Python tests that the sdist ships, in that venv
+#   python-boost-1.85         Python tests that the sdist ships, in that venv, and a
+#                             million random calls of the lean evaluation path
 #
 # NUMORA_JOBS caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
@@ -182,6 +183,9 @@ python_boost_185() {
     local source
     source="$(ls -d "$root"/build/sdist/numora-*/)"
     (cd "$source" && "$root/build/venv-boost-1.85/bin/python" -m pytest -q)
+    # A million random calls of get and get_from_native_real, each made both on
+    # the lean path (Python 3.8 and later) and on the binding library's own.
+    (cd "$source" && "$root/build/venv-boost-1.85/bin/python" -m pytest -q -m differential tests/python/test_fast_call.py)
 }
 
 step setup setup

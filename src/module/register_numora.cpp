@@ -130,9 +130,9 @@ namespace numora {
 void register_numora(py::module_& m) {
     using self = held<qznumora>;
 
-    py::class_<qznumora>(m, "numora")
-        .def(py::init<const std::string&, std::uint32_t, char, bool>(), py::arg("_expression"),
-             py::arg("_precision") = 24, py::arg("_imaginary_unit") = "i", py::arg("_case_insensitive") = false)
+    py::class_<qznumora> cls(m, "numora");
+    cls.def(py::init<const std::string&, std::uint32_t, char, bool>(), py::arg("_expression"),
+            py::arg("_precision") = 24, py::arg("_imaginary_unit") = "i", py::arg("_case_insensitive") = false)
         .def("getPrecision", [](self o) { return o->getPrecision(); }, "TODO")
         .def("setPrecision", [](self o, std::uint32_t precision) { o->setPrecision(precision); }, "TODO")
         .def_property(
@@ -157,6 +157,7 @@ void register_numora(py::module_& m) {
             },
             "Calculate the value of the parsed numora string using the passed real values of the variables.",
             py::arg("mapVariableValues") = py::dict(), py::arg("digits") = 0, py::arg("format") = 0);
+    installFastEvaluationCalls(cls);
 }
 
 }  // namespace numora
