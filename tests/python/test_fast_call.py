@@ -5,6 +5,7 @@ that function gives: random calls, good and bad, each made both ways."""
 
 import os
 import random
+import sys
 
 import pytest
 
@@ -29,7 +30,10 @@ def test_methods_show_what_the_library_methods_show(name):
     assert ours.__text_signature__ is None
     obj = N("x")
     bound = getattr(obj, name)
-    assert (bound.__self__, bound.__func__) == (obj, ours)
+    # The lean method (Python 3.8 and later) binds as itself; the library's
+    # instancemethod binds its function.
+    lean = sys.version_info >= (3, 8)
+    assert (bound.__self__, bound.__func__) == (obj, ours if lean else ours.__func__)
     assert repr(bound) == f"<bound method PyCapsule.{name} of {obj!r}>"
     values = {"x": "2"} if name == "get" else {"x": 2.0}
     assert bound(values) == ours(obj, values) == "2"
