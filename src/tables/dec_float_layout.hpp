@@ -118,24 +118,14 @@ std::int32_t limbsInUse(const levelNumber<Digits>& x) {
 }  // namespace numora
 
 // Defines the field access of one backend; once per program for each Digits.
-#define NUMORA_EXPOSE_DEC_FLOAT_LAYOUT(D)                                                                      \
+#define NUMORA_EXPOSE_DEC_FLOAT_FIELD(D, id, member)                                                           \
     template struct numora::decFloatLayout::exposeField<                                                       \
         numora::decFloatLayout::field<boost::multiprecision::backends::cpp_dec_float<D>,                       \
-                                      numora::decFloatLayout::fieldId::limbs>,                                 \
-        &boost::multiprecision::backends::cpp_dec_float<D>::data>;                                             \
-    template struct numora::decFloatLayout::exposeField<                                                       \
-        numora::decFloatLayout::field<boost::multiprecision::backends::cpp_dec_float<D>,                       \
-                                      numora::decFloatLayout::fieldId::exponent>,                              \
-        &boost::multiprecision::backends::cpp_dec_float<D>::exp>;                                              \
-    template struct numora::decFloatLayout::exposeField<                                                       \
-        numora::decFloatLayout::field<boost::multiprecision::backends::cpp_dec_float<D>,                       \
-                                      numora::decFloatLayout::fieldId::negative>,                              \
-        &boost::multiprecision::backends::cpp_dec_float<D>::neg>;                                              \
-    template struct numora::decFloatLayout::exposeField<                                                       \
-        numora::decFloatLayout::field<boost::multiprecision::backends::cpp_dec_float<D>,                       \
-                                      numora::decFloatLayout::fieldId::numberClass>,                           \
-        &boost::multiprecision::backends::cpp_dec_float<D>::fpclass>;                                          \
-    template struct numora::decFloatLayout::exposeField<                                                       \
-        numora::decFloatLayout::field<boost::multiprecision::backends::cpp_dec_float<D>,                       \
-                                      numora::decFloatLayout::fieldId::limbsInUse>,                            \
-        &boost::multiprecision::backends::cpp_dec_float<D>::prec_elem>;
+                                      numora::decFloatLayout::fieldId::id>,                                    \
+        &boost::multiprecision::backends::cpp_dec_float<D>::member>;
+#define NUMORA_EXPOSE_DEC_FLOAT_LAYOUT(D)                  \
+    NUMORA_EXPOSE_DEC_FLOAT_FIELD(D, limbs, data)          \
+    NUMORA_EXPOSE_DEC_FLOAT_FIELD(D, exponent, exp)        \
+    NUMORA_EXPOSE_DEC_FLOAT_FIELD(D, negative, neg)        \
+    NUMORA_EXPOSE_DEC_FLOAT_FIELD(D, numberClass, fpclass) \
+    NUMORA_EXPOSE_DEC_FLOAT_FIELD(D, limbsInUse, prec_elem)
