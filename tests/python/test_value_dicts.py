@@ -189,8 +189,9 @@ REAL_CASES = [
     pytest.param({"x": HasIndex(), "y": 1.0}, ok("7") if sys.version_info >= (3, 8) else REFUSED, id="has-index"),
     pytest.param({"x": FloatRaises(), "y": 1.0}, REFUSED, id="float-raises"),
     pytest.param({"x": FloatReturnsText(), "y": 1.0}, REFUSED, id="float-returns-text"),
-    pytest.param({"x": fractions.Fraction(1, 3), "y": 1.0}, ok("0.3333333333333333148296162562473822091672"),
-                 id="Fraction"),
+    # A double whose decimal digits all fit the level: the library's conversion of
+    # longer ones differs in its last digits between Boost versions.
+    pytest.param({"x": fractions.Fraction(5, 32), "y": 1.0}, ok("0.15625"), id="Fraction"),
     pytest.param({"x": decimal.Decimal("1.25"), "y": 1.0}, ok("1.25"), id="Decimal"),
     pytest.param({"x": 1j, "y": 1.0}, REFUSED, id="complex"),
     pytest.param({"x": "2", "y": 1.0}, REFUSED, id="str-value"),
