@@ -31,6 +31,7 @@
 #include <structmember.h>
 
 #include "module/named_value_list.hpp"
+#include "module/python_text.hpp"
 #include "module/qznumora.hpp"
 #include "module/registrations.hpp"
 
@@ -80,25 +81,11 @@ int parameterOf(PyObject* name) {
     return -1;
 }
 
-// The bytes of an exact str (as UTF-8; the object keeps a NUL after them) or
-// of an exact bytes object; false for anything else and for a str that has no
-// UTF-8 form.
+// The bytes of an exact str (as UTF-8) or of an exact bytes object; false for
+// anything else and for a str that has no UTF-8 form.
 bool exactText(PyObject* o, std::string_view& bytes) {
-    if (PyUnicode_CheckExact(o)) {
-        Py_ssize_t size = 0;
-        const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
-        if (!utf8) {
-            PyErr_Clear();
-            return false;
-        }
-        bytes = {utf8, static_cast<std::size_t>(size)};
-        return true;
-    }
-    if (PyBytes_CheckExact(o)) {
-        bytes = {PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))};
-        return true;
-    }
-    return false;
+    if (!PyUnicode_CheckExact(o) && !PyBytes_CheckExact(o)) return false;
+    return textBytes(o, bytes);
 }
 
 bool exactValue(PyObject* o, const char*& value) {

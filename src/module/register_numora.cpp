@@ -14,6 +14,7 @@
 
 #include "engine/work_stack.hpp"
 #include "module/named_value_list.hpp"
+#include "module/python_text.hpp"
 #include "module/qznumora.hpp"
 #include "module/registrations.hpp"
 
@@ -47,24 +48,13 @@ public:
     // as it can change; false for any other object, as the text conversion refuses it.
     bool text(py::handle object, std::string_view& bytes) {
         PyObject* o = object.ptr();
-        if (PyUnicode_Check(o)) {
-            Py_ssize_t size = -1;
-            const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
-            if (!utf8) {
-                PyErr_Clear();
-                return false;
-            }
-            bytes = {utf8, static_cast<std::size_t>(size)};
-        } else if (PyBytes_Check(o)) {
-            bytes = {PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))};
-        } else if (PyByteArray_Check(o)) {
+        if (PyByteArray_Check(o)) {
             copies.push_back(std::make_unique<std::string>(PyByteArray_AsString(o),
                                                            static_cast<std::size_t>(PyByteArray_Size(o))));
             bytes = *copies.back();
             return true;
-        } else {
-            return false;
         }
+        if (!textBytes(o, bytes)) return false;
         Py_INCREF(o);
         held.emplace(o);
         return true;
