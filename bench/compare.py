@@ -304,6 +304,37 @@ def section_split(budget):
     print()
 
 
+def section_failing(budget):
+    print("A call that fails against the same call succeeding: sin(x)/y with y = 0 (ValueError) and y = 1")
+    head = f"{'method':>22}{'level':>7}{'succeeds us':>14}{'fails us':>14}{'ratio':>8}"
+    print(head)
+    print("-" * len(head))
+
+    def failing(call):
+        def run():
+            try:
+                call()
+            except ValueError:
+                pass
+        return run
+
+    for level in (16, 2048):
+        e = make("sin(x)/y", level)
+        for method, good, bad in (
+            ("get", {"x": "0.5", "y": "1"}, {"x": "0.5", "y": "0"}),
+            ("get_from_native_real", {"x": 0.5, "y": 1.0}, {"x": 0.5, "y": 0.0}),
+        ):
+            call = getattr(e, method)
+            calls = {"ok": lambda: call(good), "fails": failing(lambda: call(bad))}
+            t = {k: float("inf") for k in calls}
+            for _ in range(3):
+                for k, f in calls.items():
+                    t[k] = min(t[k], per_call(f, budget / 3, repeats=1))
+            print(f"{method:>22}{level:>7}{t['ok'] * 1e6:>14.2f}{t['fails'] * 1e6:>14.2f}"
+                  f"{t['fails'] / t['ok']:>8.2f}", flush=True)
+    print()
+
+
 def section_chains(sizes):
     print("Chains x+x+...+x: construction (parse) and one evaluation through the module")
     head = f"{'terms':>8}{'level':>7}{'construct s':>14}{'evaluate s':>13}{'result':>12}{'max RSS MB':>13}"
@@ -328,6 +359,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quick", action="store_true", help="short timings and chains up to 10^4 terms")
     parser.add_argument("--rates-only", action="store_true", help="only the table of evaluations per second")
+    parser.add_argument("--failing-only", action="store_true", help="only the failing against succeeding calls")
     args = parser.parse_args()
     budget = 0.05 if args.quick else 0.6
     rounds = 3 if args.quick else 7
@@ -343,9 +375,13 @@ def main():
           f"sympy {sympy.__version__}, "
           f"decimal {decimal.__version__} (libmpdec {getattr(decimal, '__libmpdec_version__', 'none')})")
     print()
+    if args.failing_only:
+        section_failing(budget)
+        return
     section_rates(budget * 2, rounds)
     if not args.rates_only:
         section_split(budget)
+        section_failing(budget)
         section_chains(sizes)
     print(f"total {time.perf_counter() - started:.0f} s")
 

@@ -9,8 +9,10 @@
 #   differential-boost-SYSTEM a million random cases against the library's own functions
 #   python-boost-SYSTEM       Python tests (pytest) in .venv
 #   slow-levels-boost-SYSTEM  accuracy at the levels 2048 to 8192 (minutes)
-#   asan-boost-SYSTEM         C++ tests built with AddressSanitizer and UBSan, the
-#                             differential tests at 1% of their cases
+#   asan-boost-SYSTEM         C++ tests and the module built with AddressSanitizer and
+#                             UBSan: the C++ tests, the differential tests at 1% of
+#                             their cases, the Python tests on the newest Python with
+#                             its lean calls' differential test at 2%
 #   fuzz                      two minutes of libFuzzer on the expression object
 #   sdist                     the source distribution holds the sources alone
 #   build-boost-1.85          from the sdist, into a fresh venv on the newest Python,
@@ -103,12 +105,27 @@ slow_levels_boost_system() {
 }
 
 asan_boost_system() {
+    # The module too, for the newest Python (whose calls take the lean path)
+    # with the pinned pybind11 in a venv of its own.
+    "$python_newest" -m venv --clear build/venv-asan
+    build/venv-asan/bin/python -m pip install -q --upgrade pip
+    build/venv-asan/bin/python -m pip install -q "pybind11>=2.13,<2.14" pytest mpmath
     # -O1, as the sanitizers advise: a quarter less compile time than -O2.
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DNUMORA_BUILD_TESTS=ON -DNUMORA_SANITIZE=ON >/dev/null
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DNUMORA_BUILD_TESTS=ON -DNUMORA_SANITIZE=ON \
+        -DNUMORA_BUILD_MODULE=ON -DPython_EXECUTABLE="$root/build/venv-asan/bin/python" >/dev/null
     cmake --build build/asan -j "$jobs"
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE differential
     NUMORA_DIFFERENTIAL_SCALE=0.01 ctest --test-dir build/asan --output-on-failure -j "$jobs" -L differential
+    # The Python suite on that module. The interpreter is not instrumented: the
+    # sanitizer's runtime is loaded first, with the C++ runtime whose throw it
+    # intercepts, and Python's own small-object allocator stands aside so that
+    # every object freed is seen (a value used after the dict dropped it, say).
+    # The interpreter's leaks at exit are its own.
+    LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)" \
+        PYTHONMALLOC=malloc ASAN_OPTIONS=detect_leaks=0 \
+        PYTHONPATH="$root/build/asan" NUMORA_DIFFERENTIAL_SCALE=0.02 \
+        build/venv-asan/bin/python -m pytest -q -p no:cacheprovider -m "not slow_levels"
 }
 
 fuzz() {

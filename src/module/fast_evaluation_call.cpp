@@ -2,23 +2,20 @@
 //
 // pybind11's general dispatch (an argument tuple and dict, a search for keyword
 // names, a vector of casters, a bound method object per call) costs more than a
-// short evaluation. Each of the two methods becomes a small method object with
-// its own vectorcall entry in front of pybind11's function: it evaluates a call
-// itself only when every argument is of an exact built-in type that converts
-// without running any Python code (so nothing can change while it looks), and
-// it hands every other call, and every call that fails in any way, with the
-// very same arguments to pybind11's function, which it keeps alive. Every
-// refusal, exception and message therefore comes from the code that has always
-// produced it; an evaluation only reads the object and its arguments and
-// writes nothing, so running a failed one again gives the same failure.
-//
-// The method object stands in the class where pybind11's instancemethod stood
-// and shows what that showed: pybind11's function as __func__, and its name,
-// documentation, module and the rest through it.
+// short evaluation. Each of the two methods becomes a lean method (see
+// lean_method.hpp) whose entry reads the arguments itself when every one is of
+// an exact built-in type that converts without running any Python code (so
+// nothing can change while it looks). Any other call goes to pybind11's
+// function before anything is evaluated, so every refusal of an argument and
+// its message come from the code that has always produced them. A call that
+// is taken is evaluated once, here: its failure reaches Python through the
+// same translation as pybind11's, and its result text through the same
+// decoding.
 #include <cstdint>
 #include <exception>
 #include <ios>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,8 +25,9 @@
 #endif
 
 #include <pybind11/pybind11.h>
-#include <structmember.h>
 
+#include "module/exception_translation.hpp"
+#include "module/lean_method.hpp"
 #include "module/named_value_list.hpp"
 #include "module/python_text.hpp"
 #include "module/qznumora.hpp"
@@ -39,21 +37,7 @@ namespace py = pybind11;
 
 namespace numora {
 
-// The vectorcall protocol that the lean method relies on exists from Python 3.8
-// on; older interpreters keep the bound methods as they are.
-#if PY_VERSION_HEX >= 0x03080000
-
 namespace {
-
-#if PY_VERSION_HEX >= 0x03090000
-inline PyObject* vectorcall(PyObject* callable, PyObject* const* args, std::size_t nargs, PyObject* kwnames) {
-    return PyObject_Vectorcall(callable, args, nargs, kwnames);
-}
-#else
-inline PyObject* vectorcall(PyObject* callable, PyObject* const* args, std::size_t nargs, PyObject* kwnames) {
-    return _PyObject_Vectorcall(callable, args, nargs, kwnames);
-}
-#endif
 
 // The parameters after self, in their order.
 constexpr const char* parameterNames[] = {"mapVariableValues", "digits", "format"};
@@ -144,18 +128,19 @@ bool readValues(PyObject* dict, namedValueList<V>& pairs) {
     return true;
 }
 
-// The value of one evaluation, or null when the call is left to pybind11.
+// The value of one evaluation, or notTaken for a call that pybind11's function
+// is to make, decided before anything is evaluated.
 template <class V>
-PyObject* evaluate(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+leanOutcome evaluate(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     // Self by position, then up to three more by position or by keyword, each once.
-    if (nargs < 1 || nargs > 1 + parameterCount) return nullptr;
+    if (nargs < 1 || nargs > 1 + parameterCount) return notTaken;
     PyObject* given[parameterCount] = {};
     for (Py_ssize_t i = 1; i < nargs; ++i) given[i - 1] = args[i];
     if (kwnames) {
         const Py_ssize_t keywords = PyTuple_GET_SIZE(kwnames);
         for (Py_ssize_t k = 0; k < keywords; ++k) {
             const int parameter = parameterOf(PyTuple_GET_ITEM(kwnames, k));
-            if (parameter < 0 || given[parameter]) return nullptr;
+            if (parameter < 0 || given[parameter]) return notTaken;
             given[parameter] = args[nargs + k];
         }
     }
@@ -163,137 +148,44 @@ PyObject* evaluate(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     // An initialised object of the class itself, as the self conversion accepts.
     const numoraClass& shared = sharedClass();
     PyObject* self = args[0];
-    if (Py_TYPE(self) != shared.type) return nullptr;
+    if (Py_TYPE(self) != shared.type) return notTaken;
     const auto holder = reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder(shared.info);
-    if (!holder.holder_constructed()) return nullptr;
+    if (!holder.holder_constructed()) return notTaken;
     const qznumora& object = *holder.template value_ptr<qznumora>();
 
     std::streamsize digits = 0;
     std::int32_t format = 0;
-    if (given[1] && !exactInteger(given[1], digits)) return nullptr;
-    if (given[2] && !exactInteger(given[2], format)) return nullptr;
-    try {  // nothing may leave towards the interpreter: a failure of any kind goes to pybind11
-        namedValueList<V> pairs;
-        if (given[0] && !readValues(given[0], pairs)) return nullptr;
-        std::string text;
+    if (given[1] && !exactInteger(given[1], digits)) return notTaken;
+    if (given[2] && !exactInteger(given[2], format)) return notTaken;
+    namedValueList<V> pairs;
+    try {
+        if (given[0] && !readValues(given[0], pairs)) return notTaken;
+    } catch (const std::bad_alloc&) {
+        return notTaken;  // nothing is evaluated yet: pybind11's function meets the same shortage
+    }
+
+    std::string text;
+    try {
         if constexpr (std::is_same_v<V, const char*>)
             text = object.get(pairs.inNameOrder(), digits, format);
         else
             text = object.get_from_native_real(pairs.inNameOrder(), digits, format);
-        PyObject* result = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
-        if (!result) PyErr_Clear();
-        return result;
 #ifdef __GLIBCXX__
     } catch (abi::__forced_unwind&) {
-        throw;
+        throw;  // a thread being cancelled unwinds on, as from pybind11's functions
 #endif
     } catch (...) {
-        return nullptr;
+        translateException(std::current_exception());
+        return {true, nullptr};
     }
-}
-
-// The object in the class: its vectorcall entry and pybind11's function, which it owns.
-struct leanMethod {
-    PyObject_HEAD
-    vectorcallfunc entry;
-    PyObject* original;
-};
-
-template <class V>
-PyObject* callLean(PyObject* callable, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
-    if (PyObject* result = evaluate<V>(args, PyVectorcall_NARGS(nargsf), kwnames)) return result;
-    return vectorcall(reinterpret_cast<leanMethod*>(callable)->original, args, nargsf, kwnames);
-}
-
-void deallocLean(PyObject* self) {
-    Py_XDECREF(reinterpret_cast<leanMethod*>(self)->original);
-    PyObject_Del(self);
-}
-
-// As an instancemethod: the object itself from the class, a bound method from an instance.
-PyObject* bindLean(PyObject* self, PyObject* instance, PyObject* /*owner*/) {
-    if (!instance) {
-        Py_INCREF(self);
-        return self;
-    }
-    return PyMethod_New(self, instance);
-}
-
-// Attributes of its own first, then those of pybind11's function.
-PyObject* getattrLean(PyObject* self, PyObject* name) {
-    PyObject* own = PyObject_GenericGetAttr(self, name);
-    if (own || !PyErr_ExceptionMatches(PyExc_AttributeError)) return own;
-    PyErr_Clear();
-    return PyObject_GetAttr(reinterpret_cast<leanMethod*>(self)->original, name);
-}
-
-PyObject* docOfLean(PyObject* self, void* /*closure*/) {
-    return PyObject_GetAttrString(reinterpret_cast<leanMethod*>(self)->original, "__doc__");
-}
-
-PyObject* reprLean(PyObject* self) {
-    PyObject* original = reinterpret_cast<leanMethod*>(self)->original;
-    py::object name = py::reinterpret_steal<py::object>(PyObject_GetAttrString(original, "__name__"));
-    if (!name) return nullptr;
-    return PyUnicode_FromFormat("<%s %S at %p>", Py_TYPE(self)->tp_name, name.ptr(), self);
-}
-
-PyMemberDef leanMembers[] = {
-    {const_cast<char*>("__func__"), T_OBJECT, offsetof(leanMethod, original), READONLY, nullptr},
-    {nullptr, 0, 0, 0, nullptr},
-};
-
-PyGetSetDef leanGetSets[] = {
-    {const_cast<char*>("__doc__"), docOfLean, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-
-#if PY_VERSION_HEX >= 0x03090000
-constexpr unsigned long vectorcallFlag = Py_TPFLAGS_HAVE_VECTORCALL;
-#else
-constexpr unsigned long vectorcallFlag = _Py_TPFLAGS_HAVE_VECTORCALL;
-#endif
-
-// Not a module attribute; readied once, when the module is first imported.
-PyTypeObject leanMethodType = {PyVarObject_HEAD_INIT(nullptr, 0)};
-
-void readyLeanMethodType() {
-    PyTypeObject& t = leanMethodType;
-    t.tp_name = "numora.lean_method";
-    t.tp_basicsize = sizeof(leanMethod);
-    t.tp_dealloc = deallocLean;
-    t.tp_vectorcall_offset = offsetof(leanMethod, entry);
-    t.tp_repr = reprLean;
-    t.tp_call = PyVectorcall_Call;
-    t.tp_getattro = getattrLean;
-    // Called with self first in place of a bound method, as the flag promises.
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_METHOD_DESCRIPTOR | vectorcallFlag;
-    t.tp_members = leanMembers;
-    t.tp_getset = leanGetSets;
-    t.tp_descr_get = bindLean;
-    if (PyType_Ready(&t) < 0) throw py::error_already_set();
-}
-
-// Puts a lean method in front of pybind11's method `name`, or leaves the
-// method alone when it is not in the form that pybind11 2.13 gives it.
-template <class V>
-void install(py::handle cls, const char* name) {
-    PyObject* wrapper = PyDict_GetItemString(reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_dict, name);
-    if (!wrapper || !PyInstanceMethod_Check(wrapper)) return;
-    PyObject* original = PyInstanceMethod_GET_FUNCTION(wrapper);
-    if (!PyCFunction_Check(original)) return;
-
-    leanMethod* method = PyObject_New(leanMethod, &leanMethodType);
-    if (!method) throw py::error_already_set();
-    method->entry = &callLean<V>;
-    Py_INCREF(original);  // for as long as the method can be called
-    method->original = original;
-    py::setattr(cls, name, py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(method)));
+    // Decoded as pybind11 decodes a result, with its error where the text is no UTF-8.
+    return {true, PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr)};
 }
 
 }  // namespace
 
 void installFastEvaluationCalls(py::handle cls) {
+    if (!leanMethodsAvailable()) return;
     numoraClass& shared = sharedClass();
     shared.type = reinterpret_cast<PyTypeObject*>(cls.ptr());
     shared.info = py::detail::get_type_info(typeid(qznumora));
@@ -302,15 +194,8 @@ void installFastEvaluationCalls(py::handle cls) {
         shared.names[i] = PyUnicode_InternFromString(parameterNames[i]);  // kept for the process
         if (!shared.names[i]) throw py::error_already_set();
     }
-    readyLeanMethodType();
-    install<const char*>(cls, "get");
-    install<double>(cls, "get_from_native_real");
+    installLeanMethod(cls, "get", evaluate<const char*>);
+    installLeanMethod(cls, "get_from_native_real", evaluate<double>);
 }
-
-#else
-
-void installFastEvaluationCalls(py::handle) {}
-
-#endif
 
 }  // namespace numora

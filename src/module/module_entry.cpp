@@ -1,13 +1,11 @@
 // The module's entry point, written out rather than made by PYBIND11_MODULE so
 // that the version check and the texts of a failed import are this module's own.
-#include <cstring>
 #include <exception>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include <pybind11/pybind11.h>
 
+#include "module/exception_translation.hpp"
 #include "module/interpreter_version.hpp"
 #include "module/registrations.hpp"
 
@@ -31,39 +29,8 @@ std::string importErrorText(const py::error_already_set& e) {
 }  // namespace
 
 void pybind11_init_numora(py::module_& m) {
-    // The standard exceptions, each as the class that pybind11 gives it except
-    // std::overflow_error (RuntimeError, as every class outside that list). A
-    // message may carry bytes of the caller's text that are not UTF-8: they are
-    // shown escaped rather than turning the failure into a decoding error.
-    py::register_local_exception_translator([](std::exception_ptr p) {
-        const auto raise = [](PyObject* type, const std::exception& e) {
-            const char* text = e.what();
-            const py::object message =
-                py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(text, std::strlen(text), "backslashreplace"));
-            if (message) PyErr_SetObject(type, message.ptr());
-        };
-        try {
-            if (p) std::rethrow_exception(p);
-        } catch (const py::error_already_set&) {
-            throw;  // pybind11's own exceptions, like anything outside std::exception, go on to its translator
-        } catch (const py::builtin_exception&) {
-            throw;
-        } catch (const std::bad_alloc& e) {
-            raise(PyExc_MemoryError, e);
-        } catch (const std::out_of_range& e) {
-            raise(PyExc_IndexError, e);
-        } catch (const std::domain_error& e) {
-            raise(PyExc_ValueError, e);
-        } catch (const std::invalid_argument& e) {
-            raise(PyExc_ValueError, e);
-        } catch (const std::length_error& e) {
-            raise(PyExc_ValueError, e);
-        } catch (const std::range_error& e) {
-            raise(PyExc_ValueError, e);
-        } catch (const std::exception& e) {
-            raise(PyExc_RuntimeError, e);
-        }
-    });
+    // The bound methods and the lean evaluation calls share one translation.
+    py::register_local_exception_translator(translateException);
 
     m.doc() =
         "\n        Pybind11 example plugin\n        -----------------------\n\n        .. currentmodule:: numora\n\n"

@@ -81,7 +81,10 @@ namespace detail {
 
 // Accepts and refuses exactly what the stock conversion to std::map<std::string,
 // V> does, visiting the items in the same order and converting each key before
-// its value, and shows the same type in signatures and errors.
+// its value, and shows the same type in signatures and errors. It works on its
+// own copy of the items, which holds a reference to each: the conversion of a
+// value can run Python code (__float__, __index__) that changes the dict or
+// drops the dict's last reference to that very value.
 template <class V, class Mapped>
 struct hostValuesCaster {
     PYBIND11_TYPE_CASTER(numora::hostValues<V>, (make_caster<std::map<std::string, Mapped>>::name));
@@ -89,16 +92,20 @@ struct hostValuesCaster {
     bool load(handle src, bool convert) {
         if (!isinstance<dict>(src)) return false;
         value.clear();
-        for (auto item : reinterpret_borrow<dict>(src)) {
+        const list items = reinterpret_steal<list>(PyDict_Items(src.ptr()));
+        if (!items) throw error_already_set();
+        for (const handle item : items) {
+            const handle key = PyTuple_GET_ITEM(item.ptr(), 0);
+            const handle mapped = PyTuple_GET_ITEM(item.ptr(), 1);
             std::string_view name;
-            if (!value.text(item.first, name)) return false;
+            if (!value.text(key, name)) return false;
             if constexpr (std::is_same_v<V, const char*>) {
                 std::string_view text;
-                if (!value.text(item.second, text)) return false;
+                if (!value.text(mapped, text)) return false;
                 value.add(name, text.data());  // the host keeps a NUL after the last byte
             } else {
                 make_caster<double> real;
-                if (!real.load(item.second, convert)) return false;
+                if (!real.load(mapped, convert)) return false;
                 value.add(name, cast_op<double>(real));
             }
         }

@@ -39,8 +39,8 @@ def test_methods_show_what_the_library_methods_show(name):
     assert bound(values) == ours(obj, values) == "2"
 
 
-def test_a_failed_call_that_is_made_again_writes_nothing(run_python):
-    # A failing plain call runs twice: once on the lean path, once on the library's.
+def test_a_failed_call_writes_nothing(run_python):
+    # Plain calls, failing while their values are read and while they are evaluated.
     out = run_python(
         """
         import numora

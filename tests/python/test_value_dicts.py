@@ -252,6 +252,68 @@ def test_dict_changed_while_the_arguments_are_converted():
     assert obj.get_from_native_real(reals, ClearsOnIndex(reals)) == "4"
 
 
+def drops_itself(change, result, method="__float__"):
+    """The dict {"x": value} whose value, made only for it, drops itself on conversion."""
+    values = {}
+    kind = type("Drops", (), {method: lambda self: self.run()})
+    value = kind()
+    value.run = lambda: (change(values), result)[1]
+    values["x"] = value
+    return values
+
+
+def replace_x(values):
+    values["x"] = 9.0
+
+
+def add_many(values):
+    values.update({f"n{i}": float(i) for i in range(50)})  # the dict's table is rebuilt
+
+
+@pytest.mark.parametrize(
+    ("change", "result", "method", "expected"),
+    [
+        pytest.param(replace_x, None, "__float__", REFUSED, id="replaced-then-fails"),
+        pytest.param(dict.clear, None, "__float__", REFUSED, id="cleared-then-fails"),
+        pytest.param(add_many, None, "__float__", REFUSED, id="table-rebuilt-then-fails"),
+        pytest.param(dict.clear, "2", "__float__", REFUSED, id="cleared-then-returns-text"),
+        pytest.param(dict.clear, 2.5, "__float__", ok("2.5"), id="cleared-then-converts"),
+        pytest.param(replace_x, 3.0, "__float__", ok("3"), id="replaced-then-converts"),
+        pytest.param(dict.clear, None, "__index__", REFUSED, id="index-cleared-then-fails"),
+        pytest.param(dict.clear, 7, "__index__", ok("7") if sys.version_info >= (3, 8) else REFUSED,
+                     id="index-cleared-then-converts"),
+    ],
+)
+def test_value_that_drops_itself_while_converted(change, result, method, expected):
+    # Each case once ended in a use of the freed value: the process crashed.
+    obj = numora.numora("x", 16)
+    check(lambda: obj.get_from_native_real(drops_itself(change, result, method)), expected, REAL_SIGNATURE)
+
+
+class IndexDropping:
+    """A digit count or format whose __index__ drops the dict and the object's
+    last other references, then gives `result` (None: a failed conversion)."""
+
+    def __init__(self, values, result):
+        self.values, self.result = values, result
+
+    def __index__(self):
+        self.values.clear()
+        return self.result
+
+
+@pytest.mark.parametrize("result", [None, 2], ids=["fails", "converts"])
+@pytest.mark.parametrize("parameter", ["digits", "format"])
+@pytest.mark.parametrize("method", ["get", "get_from_native_real"])
+def test_count_that_drops_the_dict_while_converted(method, parameter, result):
+    obj = numora.numora("x+y", 16)
+    make = (lambda t: "".join(t)) if method == "get" else float  # values that only the dict holds
+    values = {"x": make("1.25"), "y": make("1")}
+    call = lambda: getattr(obj, method)(values, **{parameter: IndexDropping(values, result)})
+    expected = {"digits": "2.2", "format": "2.25"}[parameter]
+    check(call, REFUSED if result is None else ok(expected), GET_SIGNATURE if method == "get" else REAL_SIGNATURE)
+
+
 def test_signatures_are_the_standard_ones():
     assert numora.numora.get.__doc__.splitlines()[0] == (
         "get(self: numora.numora, mapVariableValues: dict[str, str] = {}, digits: int = 0, format: int = 0) -> str"
