@@ -13,8 +13,27 @@ cd "$(dirname "$0")/.."
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends \
+# Another apt process, such as the unattended upgrades of a freshly booted
+# machine, may hold one of apt's locks: apt-get waits for dpkg's lock
+# (DPkg::Lock::Timeout), and a call that found the lists or the archives lock
+# taken is made again, for five minutes in all.
+apt_get() {
+    local deadline=$((SECONDS + 300)) errors status
+    errors="$(mktemp)"
+    while true; do
+        status=0
+        $SUDO apt-get -o DPkg::Lock::Timeout=300 "$@" 2>"$errors" || status=$?
+        cat "$errors" >&2
+        if [ "$status" -eq 0 ] || ! grep -q '/lock' "$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+            rm -f "$errors"
+            return "$status"
+        fi
+        echo "apt-get $1: another process holds apt's lock; trying again in 10 s" >&2
+        sleep 10
+    done
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends \
     g++ cmake ninja-build libboost-dev libgtest-dev \
     python3 python3-dev python3-venv python3-pip >/dev/null
 

@@ -146,6 +146,10 @@ sdist() {
         echo "the source distribution holds the files above, which are no sources"
         return 1
     fi
+    if ! grep -qE '^numora-[^/]+/LICENSE$' build/sdist/contents.txt; then
+        echo "the source distribution has no LICENSE"
+        return 1
+    fi
     tar -xzf "$archive" -C build/sdist
 }
 
