@@ -58,10 +58,17 @@ void register_fmtflags(py::module_& m) {
     // as a bare int; here it shows as fmtflags.dec (fmtflags.??? without a
     // member) and pickles as a one-element tuple. The enumeration sets these
     // attributes on the type itself, so they are removed before being defined.
-    for (const char* name : {"__repr__", "__getstate__", "__setstate__"}) py::delattr(flags, name);
-    flags.def("__repr__", [](const py::object& value) { return py::str(value); })
-        .def(py::pickle([](fmtflags value) { return py::make_tuple(static_cast<int>(value)); },
-                        [](const py::tuple& state) { return static_cast<fmtflags>(state[0].cast<int>()); }));
+    // Its __init__ and __setstate__ are built anew too, so that the conversion
+    // of an int cannot initialise the value twice (see constructOnce).
+    for (const char* name : {"__init__", "__repr__", "__getstate__", "__setstate__"}) py::delattr(flags, name);
+    flags.def("__init__", constructOnce<fmtflags, int>([](int value) { return new fmtflags(static_cast<fmtflags>(value)); }),
+              py::detail::is_new_style_constructor(), py::arg("value"))
+        .def("__repr__", [](const py::object& value) { return py::str(value); })
+        .def("__getstate__", [](fmtflags value) { return py::make_tuple(static_cast<int>(value)); })
+        .def("__setstate__", constructOnce<fmtflags, const py::tuple&>([](const py::tuple& state) {
+                 return new fmtflags(static_cast<fmtflags>(state[0].cast<int>()));
+             }),
+             py::detail::is_new_style_constructor());
 }
 
 }  // namespace numora

@@ -128,8 +128,13 @@ void register_numora(py::module_& m) {
     using self = held<qznumora>;
 
     py::class_<qznumora> cls(m, "numora");
-    cls.def(py::init<const std::string&, std::uint32_t, char, bool>(), py::arg("_expression"),
-            py::arg("_precision") = 24, py::arg("_imaginary_unit") = "i", py::arg("_case_insensitive") = false)
+    cls.def("__init__",
+            constructOnce<qznumora, const std::string&, std::uint32_t, char, bool>(
+                [](const std::string& expression, std::uint32_t precision, char imaginaryUnit, bool caseInsensitive) {
+                    return new qznumora(expression, precision, imaginaryUnit, caseInsensitive);
+                }),
+            py::detail::is_new_style_constructor(), py::arg("_expression"), py::arg("_precision") = 24,
+            py::arg("_imaginary_unit") = "i", py::arg("_case_insensitive") = false)
         .def("getPrecision", [](self o) { return o->getPrecision(); }, "TODO")
         .def("setPrecision", [](self o, std::uint32_t precision) { o->setPrecision(precision); }, "TODO")
         .def_property(

@@ -2,8 +2,10 @@
 // keeps bound methods away from host objects with no C++ object behind them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include <pybind11/pybind11.h>
 
@@ -20,6 +22,24 @@ void installFastEvaluationCalls(pybind11::handle numoraClass);
 
 // Fills the module: documentation, fmtflags, numora, mp_real_1, __version__.
 void pybind11_init_numora(pybind11::module_& m);
+
+// The body of an __init__ (or __setstate__) that builds its object once.
+// pybind11 looks whether the object is initialised before it converts the
+// arguments, and a conversion can run Python code (an __index__, say) that
+// initialises this very object through a call of __init__ of its own; so can
+// `make`, which gives the new T. An object found initialised after either is
+// left as it is, as any repeated __init__ leaves it. Register the body with
+// pybind11::detail::is_new_style_constructor.
+template <class T, class... Args, class Make>
+auto constructOnce(Make make) {
+    return [make](pybind11::detail::value_and_holder& self, Args... args) {
+        const auto initialised = [&self] { return self.instance_registered() || self.holder_constructed(); };
+        if (initialised()) return;
+        std::unique_ptr<T> made(make(std::forward<Args>(args)...));
+        if (initialised()) return;
+        self.value_ptr() = made.release();
+    };
+}
 
 // The self parameter of a bound method. pybind11 hands a method a null pointer
 // for None and raw never-constructed storage for an object whose __init__ did

@@ -264,6 +264,52 @@ def test_method_called_through_class_without_object_is_refused(call):
         call()
 
 
+class InitialisesOnConversion:
+    """An argument whose conversion first initialises the object under
+    construction through a call of __init__ of its own."""
+
+    def __init__(self, target, inner_args, result):
+        self.target, self.inner_args, self.result = target, inner_args, result
+
+    def run(self):
+        self.target[0].__init__(*self.inner_args)
+        return self.result
+
+    __index__ = run
+
+    def __bool__(self):
+        return self.run()
+
+
+REENTRANT_INITS = {
+    "numora-precision": (numora.numora, ("y*2", 16), lambda arg: ("x*3", arg), 30,
+                         lambda o: (o.getExpression(), o.getPrecision(), o.get({"y": "2"}))),
+    "numora-case-flag": (numora.numora, ("y*2", 16), lambda arg: ("X*3", 16, "i", arg), True,
+                         lambda o: (o.getExpression(), o.getPrecision(), o.get({"y": "2"}))),
+    "fmtflags-value": (fmtflags, (4096,), lambda arg: (arg,), 32, int),
+}
+
+
+@pytest.mark.parametrize(("cls", "inner", "outer", "result", "state"), REENTRANT_INITS.values(),
+                         ids=REENTRANT_INITS.keys())
+def test_init_reentered_while_converting_keeps_the_first_object(cls, inner, outer, result, state):
+    # The outer call found the object uninitialised, then its argument's
+    # conversion initialised it: the outer call leaves it so, and the object
+    # is freed cleanly (a second C++ object over the first ended the process).
+    target = [cls.__new__(cls)]
+    expected = state(cls(*inner))
+    assert target[0].__init__(*outer(InitialisesOnConversion(target, inner, result))) is None
+    assert state(target[0]) == expected
+    del target[0]
+
+
+def test_setstate_reentered_while_converting_keeps_the_first_value():
+    target = [fmtflags.__new__(fmtflags)]
+    assert target[0].__setstate__((InitialisesOnConversion(target, (4096,), 32),)) is None
+    assert target[0] == fmtflags.scientific
+    del target[0]
+
+
 def test_failed_init_leaves_object_uninitialised_until_a_good_one():
     obj = numora.numora.__new__(numora.numora)
     with pytest.raises(ValueError):
