@@ -23,7 +23,7 @@
 #include "module/named_value_list.hpp"
 #include "module/qznumora.hpp"
 #include "tables/level_statics.hpp"
-#include "tables/decimal_text.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
 
 namespace {
 

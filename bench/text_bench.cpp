@@ -7,8 +7,6 @@
 // the level; writing a short result (8) and a result whose limbs are all in
 // use (2/3), each with digit count 0 and no flags. Figures are nanoseconds per
 // call, the best of five rounds.
-#include <boost/version.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +14,7 @@
 #include <limits>
 #include <string>
 
-#include "tables/decimal_text.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
 
 namespace {
 
@@ -73,7 +71,7 @@ void benchLevel() {
 }  // namespace
 
 int main() {
-    std::printf("Boost %d.%d, fast text %s\n", BOOST_VERSION / 100000, BOOST_VERSION / 100 % 1000,
+    std::printf("Boost %d.%d, fast text %s\n", boostRelease::versionMajor, boostRelease::versionMinor,
                 fastTextWorks<16>() ? "on" : "off");
     std::printf("%-28s %6s %12s %12s %9s\n", "ns per call", "level", "fast", "library", "speed-up");
     benchLevel<16>();

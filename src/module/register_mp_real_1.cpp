@@ -9,7 +9,7 @@
 
 #include "module/format_flags.hpp"
 #include "module/registrations.hpp"
-#include "tables/decimal_text.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
 
 namespace py = pybind11;
 

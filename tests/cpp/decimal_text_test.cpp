@@ -2,8 +2,6 @@
 // look the same whatever version of the number library is installed.
 #include <gtest/gtest.h>
 
-#include <boost/version.hpp>
-
 #include <ios>
 #include <limits>
 #include <new>
@@ -13,7 +11,7 @@
 #include <vector>
 
 #include "level_types.hpp"
-#include "tables/decimal_text.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
 
 namespace numora {
 namespace {
@@ -215,12 +213,9 @@ TEST(extremeDigitCounts, outcomesOnEveryLibraryVersion) {
 TEST(scientificLayoutWithoutDigits, halfRoundsDownAndAboveRoundsUp) {
     using level16 = levelNumber<16>;
     const auto scientific = std::ios_base::scientific;
-#if BOOST_VERSION < 108100
-    const std::string roundedDown = "<length_error>", roundedUp = "<out_of_range>";
-    const std::string negativeDown = roundedDown, negativeUp = roundedUp;
-#else
-    const std::string roundedDown = "0e+00", roundedUp = "1e+00", negativeDown = "-0e+00", negativeUp = "-1e+00";
-#endif
+    const bool older = boostRelease::scientificWithoutDigitsReadsOutside;
+    const std::string roundedDown = older ? "<length_error>" : "0e+00", roundedUp = older ? "<out_of_range>" : "1e+00";
+    const std::string negativeDown = older ? roundedDown : "-0e+00", negativeUp = older ? roundedUp : "-1e+00";
     const auto write = [&](const char* text) {
         return outcomeOf([&] { return formatDecimal(level16(text), -1, scientific); });
     };
@@ -240,8 +235,8 @@ TEST(scientificLayoutWithoutDigits, halfRoundsDownAndAboveRoundsUp) {
         }
 }
 
-#if BOOST_VERSION == 107400
-
+// Where the library's own fixed layout with digit count 0 shows every digit
+// (legacyText), the layout above must match it.
 template <class T>
 class fixedLayoutAgainstNative : public ::testing::Test {};
 using layoutLevels = ::testing::Types<levelNumber<16>, levelNumber<24>, levelNumber<256>, levelNumber<8192>>;
@@ -257,7 +252,7 @@ T power10(long exponent) {
 // changes the layout: half a unit below the last place, and nines that carry.
 template <class T>
 std::vector<T> layoutValues() {
-    const long total = T::backend_type::cpp_dec_float_total_digits10;
+    const long total = std::numeric_limits<T>::max_digits10;
     std::vector<T> values;
     for (const char* text : {"8", "0", "123.456", "0.001234", "1e-30", "1e-45", "12345678901234567890",
                              "9.99999999999999999999999999999999999999e5"})
@@ -289,6 +284,7 @@ std::vector<T> layoutValues() {
 }
 
 TYPED_TEST(fixedLayoutAgainstNative, digitCountZeroMatchesTheLibrary) {
+    if (!boostRelease::legacyText) GTEST_SKIP() << "this release's fixed layout keeps no decimal for digit count 0";
     int mismatches = 0;
     for (const TypeParam& value : layoutValues<TypeParam>()) {
         for (const TypeParam& x : {value, TypeParam(-value)}) {
@@ -306,7 +302,21 @@ TYPED_TEST(fixedLayoutAgainstNative, digitCountZeroMatchesTheLibrary) {
     EXPECT_EQ(mismatches, 0);
 }
 
-#endif
+// What boost_release.hpp says of the numbers of this release holds.
+TEST(boostRelease, storedDigitsAreAsDeclared) {
+    // The one-digit type (mp_real_1) reads and shows that many digits.
+    const std::string digits = "0." + std::string(50, '7');
+    EXPECT_EQ(formatDecimal(readDecimal<levelNumber<1>>(digits.c_str()), 0, {}),
+              digits.substr(0, 2 + boostRelease::oneDigitStoredDigits));
+    const auto thirdShows = [](auto third) {
+        using T = decltype(third);
+        const std::size_t empty = boostRelease::quotientLeavesLastLimbEmpty ? 8 : 0;
+        EXPECT_EQ(formatDecimal(third, 0, {}).size() - 2, std::numeric_limits<T>::max_digits10 - empty);
+    };
+    thirdShows(levelNumber<16>(1) / levelNumber<16>(3));
+    thirdShows(levelNumber<256>(1) / levelNumber<256>(3));
+    thirdShows(levelNumber<8192>(1) / levelNumber<8192>(3));
+}
 
 }  // namespace
 }  // namespace numora

@@ -52,7 +52,7 @@ template <class Call>
 // How many digits of one third the engine's level stores and shows for digit
 // count 0: tells the level of the engine apart. The third is read from a text
 // that fills every digit of every level; what the last limb of the quotient
-// 1/3 holds is the number library's choice (Boost 1.83 leaves it empty).
+// 1/3 holds is the number library's choice (boostRelease::quotientLeavesLastLimbEmpty).
 std::size_t digitsOfOneThird(const qznumora& object) {
     const std::string text = object.get({{"t", "0." + std::string(8300, '3')}}, 0, 0);
     EXPECT_EQ(text.substr(0, 6), "0.3333");

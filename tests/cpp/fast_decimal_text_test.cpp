@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tables/decimal_text.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
 
 namespace numora {
 namespace {
 
 TEST(fastText, isOnAtEveryLevelWhereItIsBuilt) {
-    const bool built = NUMORA_FAST_TEXT;
+    const bool built = boostRelease::fastTextCompiled;
 #define NUMORA_EXPECT_WORKS(D) EXPECT_EQ(fastTextWorks<D>(), built) << "level " << D;
     NUMORA_FOR_EACH_LEVEL(NUMORA_EXPECT_WORKS)
     NUMORA_EXPECT_WORKS(1)
@@ -55,8 +55,8 @@ TYPED_TEST(fastDecimalText, readsPlainTextsAsTheLibraryDoes) {
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         TypeParam fast;
-        ASSERT_EQ(fastReadDecimal<TestFixture::digits>(text.c_str(), fast), bool(NUMORA_FAST_TEXT));
-        if (!NUMORA_FAST_TEXT) continue;
+        ASSERT_EQ(fastReadDecimal<TestFixture::digits>(text.c_str(), fast), boostRelease::fastTextCompiled);
+        if (!boostRelease::fastTextCompiled) continue;
         EXPECT_EQ(representationOf(fast), representationOf(libraryReadDecimal<TypeParam>(text.c_str())));
     }
 }
@@ -90,7 +90,7 @@ template <class T>
     constexpr unsigned level = fastTextDigits<T>::value;
     std::string fast;
     if (!fastFormatDecimal<level>(x, digits, flags, fast))
-        return NUMORA_FAST_TEXT ? ::testing::AssertionFailure() << "the fast writer stood aside"
+        return boostRelease::fastTextCompiled ? ::testing::AssertionFailure() << "the fast writer stood aside"
                                 : ::testing::AssertionSuccess();
     const std::string library = libraryFormatDecimal(x, digits, flags);
     if (fast == library) return ::testing::AssertionSuccess();

@@ -19,7 +19,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "tables/decimal_text.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
 
 namespace {
 
@@ -259,10 +259,10 @@ void writeOne(randomEngine& random, tally& counts) {
         if (chance(random, 0.4)) flags |= bit;
     if (chance(random, 0.2)) flags |= idleBits[randomInt(random, 0, 7)];
     const T value = randomValue<T>(random, digits, flags, storedDigits);
-    // 1.74's str reads before its string for digit count -1 in the scientific
-    // layout (a fault of the library that another change removes): not a case
-    // to compare.
-    if (BOOST_VERSION == 107400 && digits == -1 && (flags & std::ios_base::scientific) &&
+    // Older releases' str reads before its string for digit count -1 in the
+    // scientific layout (a fault of the library that another change removes):
+    // not a case to compare.
+    if (boostRelease::scientificWithoutDigitsReadsOutside && digits == -1 && (flags & std::ios_base::scientific) &&
         !(flags & std::ios_base::fixed))
         digits = -2;
 
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
         cases = std::max(1L, static_cast<long>(static_cast<double>(cases) * std::atof(scale)));
     const std::vector<level> levels = allLevels();
     bool ok = true;
-    if (NUMORA_FAST_TEXT) {
+    if (boostRelease::fastTextCompiled) {
         for (const level& l : levels)
             if (!l.fastWorks) {
                 std::printf("the fast text is off at level %u: its check against the library failed\n", l.digits);

@@ -12,9 +12,9 @@
 #include <string>
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
-#include <boost/version.hpp>
 
-#include "tables/fast_decimal_text.hpp"
+#include "tables/decimal_text/boost_release.hpp"
+#include "tables/decimal_text/fast_decimal_text.hpp"
 #include "tables/levels.hpp"
 
 namespace numora {
@@ -36,12 +36,10 @@ struct decimalTextPlan {
     bool negative;
 };
 
-// The decimal syntax: an optional sign, then digits with at most one decimal
-// point (at least one digit), optionally "e" or "E" with an optional sign and
-// digits whose value lies in [exponentMin, exponentMax]; or inf, INF, infinity,
-// INFINITY; or any text that begins with nan, NAN or NaN. A value whose leading
-// digit stands more than twice maxExponent10 decimal places from the point is
-// far outside the range.
+// The decimal syntax is scanDecimal's (decimal_syntax.hpp), with an exponent
+// whose value lies in [exponentMin, exponentMax]. A value whose leading digit
+// stands more than twice maxExponent10 decimal places from the point is far
+// outside the range.
 decimalTextPlan planDecimalReading(const char* text, std::int64_t exponentMin, std::int64_t exponentMax,
                                    std::int64_t maxExponent10);
 
@@ -134,30 +132,30 @@ std::string libraryFormatDecimal(
     const boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>& x, std::streamsize digits,
     std::ios_base::fmtflags flags) {
     // Digit count 0 shows every stored digit in the fixed layout too, also with
-    // scientific set beside fixed, where library versions after 1.74 would
-    // keep no decimal at all.
+    // scientific set beside fixed, where releases without legacyText keep no
+    // decimal at all.
     if (digits == 0 && (flags & std::ios_base::fixed) && boost::multiprecision::isfinite(x))
         return x.str(fixedDecimalsForAllDigits(x), flags);
-#if BOOST_VERSION < 108100
     // Scientific layout with digit count -1 keeps no digit of the mantissa.
-    // For a value from 0.1 up to 1, library versions before 1.81 then read
-    // before the start of their own text (to break a tie at 0.5, and to drop
-    // leading zeros). Their outcome does not depend on what they read: an
-    // out_of_range error where the value rounds up, else the length_error of a
-    // zero padded to -1 digits. The same outcomes are reached without the read.
-    const bool scientificOnly = (flags & std::ios_base::scientific) && !(flags & std::ios_base::fixed);
-    if (digits == -1 && scientificOnly && boost::multiprecision::isfinite(x) && !x.is_zero() &&
-        x.backend().order() == -1) {
-        using numberType = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>;
-        const numberType half = numberType(5) / 10;
-        if (boost::multiprecision::abs(x) > half) {
-            // Rounds up with no tie to break, and fails before dropping zeros.
-            const numberType roundsUp = numberType(6) / 10;
-            return (x.sign() < 0 ? numberType(-roundsUp) : roundsUp).str(-1, flags);
+    // For a value from 0.1 up to 1, older releases then read before the start
+    // of their own text (to break a tie at 0.5, and to drop leading zeros).
+    // Their outcome does not depend on what they read: an out_of_range error
+    // where the value rounds up, else the length_error of a zero padded to -1
+    // digits. The same outcomes are reached without the read.
+    if constexpr (boostRelease::scientificWithoutDigitsReadsOutside) {
+        const bool scientificOnly = (flags & std::ios_base::scientific) && !(flags & std::ios_base::fixed);
+        if (digits == -1 && scientificOnly && boost::multiprecision::isfinite(x) && !x.is_zero() &&
+            x.backend().order() == -1) {
+            using numberType = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<Digits>>;
+            const numberType half = numberType(5) / 10;
+            if (boost::multiprecision::abs(x) > half) {
+                // Rounds up with no tie to break, and fails before dropping zeros.
+                const numberType roundsUp = numberType(6) / 10;
+                return (x.sign() < 0 ? numberType(-roundsUp) : roundsUp).str(-1, flags);
+            }
+            return std::string().append(std::string::npos, '0');
         }
-        return std::string().append(std::string::npos, '0');
     }
-#endif
     return x.str(digitCountWithinLibraryRange(digits), flags);
 }
 

@@ -9,17 +9,18 @@
 // the member pointer. Nothing else in the program names these members.
 //
 // Include this header only from the unit that instantiates the fast text of
-// a level (see fast_decimal_text_impl.hpp).
+// a level (see fast_decimal_text_impl.hpp). The member names below are those
+// of the releases in NUMORA_FAST_TEXT_RELEASE (boost_release.hpp); the field
+// access is expanded only there.
 #pragma once
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
-#include <boost/version.hpp>
 
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
-#include "tables/fast_decimal_text.hpp"
+#include "tables/decimal_text/fast_decimal_text.hpp"
 
 namespace numora {
 namespace decFloatLayout {

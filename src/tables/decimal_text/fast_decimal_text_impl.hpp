@@ -10,23 +10,28 @@
 #include <utility>
 #include <vector>
 
-#include "tables/decimal_text.hpp"
-#include "tables/fast_decimal_text.hpp"
-
-#if NUMORA_FAST_TEXT
-#include "tables/dec_float_layout.hpp"
-#include "tables/fast_decimal_reader.hpp"
-#include "tables/fast_decimal_writer.hpp"
-#endif
+#include "tables/decimal_text/boost_release.hpp"
+#include "tables/decimal_text/dec_float_layout.hpp"
+#include "tables/decimal_text/decimal_text.hpp"
+#include "tables/decimal_text/fast_decimal_reader.hpp"
+#include "tables/decimal_text/fast_decimal_text.hpp"
+#include "tables/decimal_text/fast_decimal_writer.hpp"
 
 namespace numora {
-
-#if NUMORA_FAST_TEXT
-
 namespace fastText {
 
+// A level's fast paths are compiled in where the build has them and the
+// level's layout is as they expect. The layout is looked at only then: where
+// its fields are not exposed, naming them would not compile.
 template <unsigned Digits>
-inline constexpr bool compiledIn = decFloatLayout::layoutAsExpected<Digits>();
+constexpr bool fastPathsCompiledIn() {
+    if constexpr (boostRelease::fastTextCompiled)
+        return decFloatLayout::layoutAsExpected<Digits>();
+    else
+        return false;
+}
+template <unsigned Digits>
+inline constexpr bool compiledIn = fastPathsCompiledIn<Digits>();
 
 // Texts and layouts that reach every step of the reader and the writer: signs
 // and zeros, limb boundaries, exponents both ways, digits past the last limb,
@@ -149,35 +154,13 @@ decimalRepresentation representationOf(const levelNumber<Digits>& x) {
     return representation;
 }
 
-#define NUMORA_EXPOSE_FAST_TEXT_LAYOUT(D) NUMORA_EXPOSE_DEC_FLOAT_LAYOUT(D)
-
-#else
-
-template <unsigned Digits>
-bool fastTextWorks() {
-    return false;
-}
-
-template <unsigned Digits>
-bool fastReadDecimal(const char*, levelNumber<Digits>&) {
-    return false;
-}
-
-template <unsigned Digits>
-bool fastFormatDecimal(const levelNumber<Digits>&, std::streamsize, std::ios_base::fmtflags, std::string&) {
-    return false;
-}
-
-template <unsigned Digits>
-decimalRepresentation representationOf(const levelNumber<Digits>&) {
-    return {};
-}
-
-#define NUMORA_EXPOSE_FAST_TEXT_LAYOUT(D)
-
-#endif
-
 }  // namespace numora
+
+#if NUMORA_FAST_TEXT_COMPILED
+#define NUMORA_EXPOSE_FAST_TEXT_LAYOUT(D) NUMORA_EXPOSE_DEC_FLOAT_LAYOUT(D)
+#else
+#define NUMORA_EXPOSE_FAST_TEXT_LAYOUT(D)
+#endif
 
 // The fast text of one level: its field access and its functions.
 #define NUMORA_INSTANTIATE_FAST_TEXT(D)                                                                        \

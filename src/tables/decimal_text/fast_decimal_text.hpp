@@ -3,10 +3,12 @@
 // directly and give exactly what the library gives: the same number, the same
 // text. Where they cannot promise that, they stand aside (return false) and
 // the library's functions run:
-// - on a Boost version whose reader and writer they were not built after, or
-//   whose number layout differs (checked when compiling);
-// - when their check at first use, against the library, fails (the check
-//   runs once per level, at load);
+// - on a Boost release whose reader and writer they were not built after, or
+//   whose number layout differs (checked when compiling), and in a build with
+//   the fast text switched off (boost_release.hpp);
+// - when their check against the library fails: it runs once per level, at
+//   the level's first read or write of text (for the precision levels that is
+//   the reading of their constants while the program loads);
 // - for every input outside their ground: texts other than plain digit
 //   strings with a short exponent, digit counts below 0 or above
 //   maxFastDigits.
@@ -19,17 +21,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <boost/version.hpp>
-
+#include "tables/decimal_text/boost_release.hpp"
 #include "tables/levels.hpp"
-
-// The versions whose text reader and writer the fast paths reproduce: 1.74,
-// and 1.81 to 1.85, which share one reader and writer for plain digit texts.
-#if BOOST_VERSION == 107400 || (BOOST_VERSION >= 108100 && BOOST_VERSION <= 108500)
-#define NUMORA_FAST_TEXT 1
-#else
-#define NUMORA_FAST_TEXT 0
-#endif
 
 namespace numora {
 
