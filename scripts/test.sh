@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything (scripts/setup.sh), then runs every test, with the
-# distribution's Boost (1.74 on Debian 12) and with Boost 1.85 (PyPI's
-# boost-headers), in named steps that each report their duration:
+# distribution's Boost (1.74 on Debian 12), also with the fast decimal text
+# switched off, and with Boosts 1.85 and 1.78 (PyPI's boost-headers), in named
+# steps that each report their duration:
 #
 #   setup                     apt packages; .venv on the oldest Python numora admits,
 #                             its module built in build/boost-system with the C++ tests
@@ -13,8 +14,11 @@
 #                             UBSan: the C++ tests, the differential tests at 1% of
 #                             their cases, the Python tests on the newest Python with
 #                             its lean calls' differential test at 2%
+#   fast-text-off-boost-SYSTEM
+#                             C++ tests built with -DNUMORA_FAST_TEXT=OFF (the library's
+#                             own text functions alone), the differential tests at 1%
 #   fuzz                      two minutes of libFuzzer on the expression object
-#   sdist                     the source distribution holds the sources alone
+#   sdist                     the source distribution holds the sources and the LICENSE alone
 #   build-boost-1.85          from the sdist, into a fresh venv on the newest Python,
 #                             with a pybind11 3.x installed beside the pinned 2.13:
 #                             module and C++ tests in build/boost-1.85
@@ -22,6 +26,12 @@
 #                             tests at 10% of their cases
 #   python-boost-1.85         Python tests that the sdist ships, in that venv, and a
 #                             million random calls of the lean evaluation path
+#   build-boost-1.78          from the sdist, into a fresh venv on a Python between the
+#                             oldest and the newest: module and C++ tests in
+#                             build/boost-1.78 (1.78 writes text the older way, as
+#                             1.74 does, on the newer number layout of 1.85)
+#   cpp-boost-1.78            as cpp-boost-1.85
+#   python-boost-1.78         as python-boost-1.85, the random calls at 10%
 #
 # NUMORA_JOBS caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
@@ -34,7 +44,10 @@ export CMAKE_BUILD_PARALLEL_LEVEL="$jobs"
 # The oldest and the newest CPython that requires-python in pyproject.toml admits.
 PYTHON_OLDEST=3.7
 PYTHON_NEWEST=3.13
+# One between them, for the build with Boost 1.78.
+PYTHON_MIDDLE=3.10
 BOOST_HEADERS_185="boost-headers==1.85.0.post1"
+BOOST_HEADERS_178="boost-headers==1.78.0"
 
 # The interpreter of a Python version: pyenv's newest patch release of it, or
 # one on the PATH. Elsewhere than in CI, python3 stands in for a missing one.
@@ -56,15 +69,17 @@ find_python() {
 }
 python_oldest="$(find_python "$PYTHON_OLDEST")"
 python_newest="$(find_python "$PYTHON_NEWEST")"
+python_middle="$(find_python "$PYTHON_MIDDLE")"
 
 durations=()
 current=""
+# step NAME FUNCTION [ARGUMENTS...]
 step() {
     current=$1
     local start=$SECONDS
     echo
     echo "=== step $current"
-    "$2"
+    "${@:2}"
     local took=$((SECONDS - start))
     durations+=("$(printf '%-24s %3d min %02d s' "$current" $((took / 60)) $((took % 60)))")
     echo "=== step $current: $((took / 60)) min $((took % 60)) s"
@@ -128,6 +143,14 @@ asan_boost_system() {
         build/venv-asan/bin/python -m pytest -q -p no:cacheprovider -m "not slow_levels"
 }
 
+# The library's own text functions alone, on every level.
+fast_text_off_boost_system() {
+    cmake -S . -B build/fast-text-off -G Ninja -DNUMORA_BUILD_TESTS=ON -DNUMORA_FAST_TEXT=OFF >/dev/null
+    cmake --build build/fast-text-off -j "$jobs"
+    ctest --test-dir build/fast-text-off --output-on-failure -j "$jobs" -LE differential
+    NUMORA_DIFFERENTIAL_SCALE=0.01 ctest --test-dir build/fast-text-off --output-on-failure -j "$jobs" -L differential
+}
+
 fuzz() {
     bash scripts/fuzz.sh
 }
@@ -153,22 +176,46 @@ sdist() {
     tar -xzf "$archive" -C build/sdist
 }
 
-build_boost_185() {
-    local venv="$root/build/venv-boost-1.85" source boost_include
+# The unpacked source distribution.
+sdist_source() {
+    local source
     source="$(ls -d "$root"/build/sdist/numora-*/)"
-    source="${source%/}"
-    "$python_newest" -m venv --clear "$venv"
+    echo "${source%/}"
+}
+
+# The headers of the Boost installed in build/venv-boost-RELEASE.
+boost_include_of() {
+    "$root/build/venv-boost-$1/bin/python" -c 'import boost_headers; print(boost_headers.get_include())'
+}
+
+# build_boost RELEASE REQUIREMENT PYTHON [MORE_REQUIREMENTS...]
+# A Boost as PyPI ships it (headers without CMake package files) in a fresh
+# venv build/venv-boost-RELEASE on PYTHON, and there, from the sdist, the
+# module and the C++ tests in build/boost-RELEASE.
+build_boost() {
+    local release=$1 requirement=$2 python=$3
+    shift 3
+    local venv="$root/build/venv-boost-$release" source boost_include
+    source="$(sdist_source)"
+    "$python" -m venv --clear "$venv"
     "$venv/bin/python" -m pip install -q --upgrade pip
-    # Boost 1.85 as PyPI ships it: headers without CMake package files. A
-    # pybind11 3.x in the environment that runs the build, where CMake would
-    # find it; the build must still take the pinned 2.13.
-    "$venv/bin/python" -m pip install -q "$BOOST_HEADERS_185" "pybind11>=3,<4"
-    boost_include="$("$venv/bin/python" -c 'import boost_headers; print(boost_headers.get_include())')"
+    "$venv/bin/python" -m pip install -q "$requirement" "$@"
+    boost_include="$(boost_include_of "$release")"
     "$venv/bin/python" -m pip install -q "${source}[test,bench]" \
-        -Cbuild-dir="$root/build/boost-1.85" -Ccmake.define.NUMORA_BUILD_TESTS=ON \
+        -Cbuild-dir="$root/build/boost-$release" -Ccmake.define.NUMORA_BUILD_TESTS=ON \
         -Ccmake.define.Boost_INCLUDE_DIR="$boost_include"
-    grep -h 'define BOOST_LIB_VERSION' "$boost_include/boost/version.hpp"
-    grep -E '^(Boost_INCLUDE_DIR|Boost_DIR|pybind11_DIR):' build/boost-1.85/CMakeCache.txt
+    # The release asked for is the one built with ("1.78" -> "1_78").
+    grep -h "define BOOST_LIB_VERSION \"${release/./_}\"" "$boost_include/boost/version.hpp"
+    grep -E '^(Boost_INCLUDE_DIR|Boost_DIR|pybind11_DIR):' "build/boost-$release/CMakeCache.txt"
+}
+
+build_boost_185() {
+    # A pybind11 3.x in the environment that runs the build, where CMake would
+    # find it; the build must still take the pinned 2.13.
+    build_boost 1.85 "$BOOST_HEADERS_185" "$python_newest" "pybind11>=3,<4"
+    local venv="$root/build/venv-boost-1.85" source boost_include
+    source="$(sdist_source)"
+    boost_include="$(boost_include_of 1.85)"
 
     # The module got pybind11 2.13: a mapping that is not a dict is refused.
     (cd build && "$venv/bin/python" -c '
@@ -195,18 +242,22 @@ else:
     grep -q 'has pybind11 3\.' build/pybind11-3.message
 }
 
-cpp_boost_185() {
-    ctest --test-dir build/boost-1.85 --output-on-failure -j "$jobs" -LE differential
-    NUMORA_DIFFERENTIAL_SCALE=0.1 ctest --test-dir build/boost-1.85 --output-on-failure -j "$jobs" -L differential
+# cpp_boost RELEASE: the C++ tests of build/boost-RELEASE, the differential
+# tests at 10% of their cases.
+cpp_boost() {
+    ctest --test-dir "build/boost-$1" --output-on-failure -j "$jobs" -LE differential
+    NUMORA_DIFFERENTIAL_SCALE=0.1 ctest --test-dir "build/boost-$1" --output-on-failure -j "$jobs" -L differential
 }
 
-python_boost_185() {
-    local source
-    source="$(ls -d "$root"/build/sdist/numora-*/)"
-    (cd "$source" && "$root/build/venv-boost-1.85/bin/python" -m pytest -q)
-    # A million random calls of get and get_from_native_real, each made both on
-    # the lean path (Python 3.8 and later) and on the binding library's own.
-    (cd "$source" && "$root/build/venv-boost-1.85/bin/python" -m pytest -q -m differential tests/python/test_fast_call.py)
+# python_boost RELEASE SCALE: the Python tests that the sdist ships, in
+# build/venv-boost-RELEASE, and SCALE times a million random calls of get and
+# get_from_native_real, each made both on the lean path (Python 3.8 and
+# later) and on the binding library's own.
+python_boost() {
+    local python="$root/build/venv-boost-$1/bin/python" source
+    source="$(sdist_source)"
+    (cd "$source" && "$python" -m pytest -q)
+    (cd "$source" && NUMORA_DIFFERENTIAL_SCALE="$2" "$python" -m pytest -q -m differential tests/python/test_fast_call.py)
 }
 
 step setup setup
@@ -218,8 +269,12 @@ step "differential-$system" differential_boost_system
 step "python-$system" python_boost_system
 step "slow-levels-$system" slow_levels_boost_system
 step "asan-$system" asan_boost_system
+step "fast-text-off-$system" fast_text_off_boost_system
 step fuzz fuzz
 step sdist sdist
 step build-boost-1.85 build_boost_185
-step cpp-boost-1.85 cpp_boost_185
-step python-boost-1.85 python_boost_185
+step cpp-boost-1.85 cpp_boost 1.85
+step python-boost-1.85 python_boost 1.85 1
+step build-boost-1.78 build_boost 1.78 "$BOOST_HEADERS_178" "$python_middle"
+step cpp-boost-1.78 cpp_boost 1.78
+step python-boost-1.78 python_boost 1.78 0.1
