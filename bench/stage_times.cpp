@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "engine/qzeval.hpp"
-#include "module/named_value_list.hpp"
-#include "module/qznumora.hpp"
+#include "expression/named_value_list.hpp"
+#include "expression/qznumora.hpp"
 #include "tables/level_statics.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace {
 

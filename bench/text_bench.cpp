@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #   cpp-boost-1.85            C++ tests (CTest), Release build, the differential
 #                             tests at 10% of their cases
 #   python-boost-1.85         Python tests that the sdist ships, in that venv, and a
-#                             million random calls of the lean evaluation path
+#                             million random calls through the lean call
 #   build-boost-1.78          from the sdist, into a fresh venv on a Python between the
 #                             oldest and the newest: module and C++ tests in
 #                             build/boost-1.78 (1.78 writes text the older way, as
@@ -120,7 +120,7 @@ slow_levels_boost_system() {
 }
 
 asan_boost_system() {
-    # The module too, for the newest Python (whose calls take the lean path)
+    # The module too, for the newest Python (whose plain calls go through the lean call)
     # with the pinned pybind11 in a venv of its own.
     "$python_newest" -m venv --clear build/venv-asan
     build/venv-asan/bin/python -m pip install -q --upgrade pip
@@ -251,13 +251,13 @@ cpp_boost() {
 
 # python_boost RELEASE SCALE: the Python tests that the sdist ships, in
 # build/venv-boost-RELEASE, and SCALE times a million random calls of get and
-# get_from_native_real, each made both on the lean path (Python 3.8 and
+# get_from_native_real, each made both through the lean call (Python 3.8 and
 # later) and on the binding library's own.
 python_boost() {
     local python="$root/build/venv-boost-$1/bin/python" source
     source="$(sdist_source)"
     (cd "$source" && "$python" -m pytest -q)
-    (cd "$source" && NUMORA_DIFFERENTIAL_SCALE="$2" "$python" -m pytest -q -m differential tests/python/test_fast_call.py)
+    (cd "$source" && NUMORA_DIFFERENTIAL_SCALE="$2" "$python" -m pytest -q -m differential tests/python/test_lean_call.py)
 }
 
 step setup setup

@@ -15,7 +15,7 @@
 #include "engine/qzeval.hpp"
 #include "engine/text_index.hpp"
 #include "engine/work_stack.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 #include "tables/level_statics.hpp"
 
 namespace numora {

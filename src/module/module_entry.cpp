@@ -6,7 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include "module/exception_translation.hpp"
-#include "module/interpreter_version.hpp"
+#include "expression/interpreter_version.hpp"
 #include "module/registrations.hpp"
 
 namespace py = pybind11;

@@ -2,7 +2,7 @@
 // as module attributes. No arithmetic: callers add the integer values.
 #include <pybind11/pybind11.h>
 
-#include "module/format_flags.hpp"
+#include "expression/format_flags.hpp"
 #include "module/registrations.hpp"
 
 namespace py = pybind11;

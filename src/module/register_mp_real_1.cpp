@@ -7,9 +7,9 @@
 #include <boost/multiprecision/cpp_dec_float.hpp>
 #include <pybind11/pybind11.h>
 
-#include "module/format_flags.hpp"
+#include "expression/format_flags.hpp"
 #include "module/registrations.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace py = pybind11;
 

@@ -13,9 +13,9 @@
 #include <pybind11/stl.h>
 
 #include "engine/work_stack.hpp"
-#include "module/named_value_list.hpp"
+#include "expression/named_value_list.hpp"
 #include "module/python_text.hpp"
-#include "module/qznumora.hpp"
+#include "expression/qznumora.hpp"
 #include "module/registrations.hpp"
 
 namespace py = pybind11;
@@ -159,7 +159,7 @@ void register_numora(py::module_& m) {
             },
             "Calculate the value of the parsed numora string using the passed real values of the variables.",
             py::arg("mapVariableValues") = py::dict(), py::arg("digits") = 0, py::arg("format") = 0);
-    installFastEvaluationCalls(cls);
+    installLeanCalls(cls);
 }
 
 }  // namespace numora

@@ -15,10 +15,10 @@ void register_fmtflags(pybind11::module_& m);
 void register_numora(pybind11::module_& m);
 void register_mp_real_1(pybind11::module_& m);
 
-// Puts a lean caller in front of the bound get and get_from_native_real of the
+// Puts a lean call in front of the bound get and get_from_native_real of the
 // class numora; a call whose arguments it does not take goes on to the bound
 // method before anything is evaluated.
-void installFastEvaluationCalls(pybind11::handle numoraClass);
+void installLeanCalls(pybind11::handle numoraClass);
 
 // Fills the module: documentation, fmtflags, numora, mp_real_1, __version__.
 void pybind11_init_numora(pybind11::module_& m);

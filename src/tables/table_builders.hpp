@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 #include "tables/derivative_routines.hpp"
 #include "tables/value_routines.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "level_types.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace numora {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/qzeval.hpp"
 #include "level_types.hpp"
-#include "module/qznumora.hpp"
+#include "expression/qznumora.hpp"
 #include "tables/level_statics.hpp"
 #include "tree_dump.hpp"
 

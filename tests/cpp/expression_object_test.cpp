@@ -12,8 +12,8 @@
 #include <string>
 
 #include "level_types.hpp"
-#include "module/format_flags.hpp"
-#include "module/qznumora.hpp"
+#include "expression/format_flags.hpp"
+#include "expression/qznumora.hpp"
 
 namespace numora {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "module/interpreter_version.hpp"
+#include "expression/interpreter_version.hpp"
 
 namespace numora {
 namespace {

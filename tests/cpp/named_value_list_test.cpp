@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/named_value_list.hpp"
+#include "expression/named_value_list.hpp"
 
 namespace numora {
 namespace {

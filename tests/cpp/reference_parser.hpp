@@ -13,7 +13,7 @@
 
 #include <boost/format.hpp>
 
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 #include "tables/levels.hpp"
 
 namespace numora::testing::reference {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tables/decimal_text/fast_decimal_text.hpp"
+#include "decimal_text/fast_decimal_text.hpp"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

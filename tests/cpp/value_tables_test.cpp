@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level_types.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 #include "tables/level_statics.hpp"
 
 namespace numora {

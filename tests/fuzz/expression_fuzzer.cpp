@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "engine/qzeval.hpp"
-#include "module/format_flags.hpp"
-#include "module/qznumora.hpp"
+#include "expression/format_flags.hpp"
+#include "expression/qznumora.hpp"
 #include "reference_parser.hpp"
 #include "tree_dump.hpp"
 

@@ -20,7 +20,7 @@ EMPTY_PART = "Expression string is empty or some substring within brackets is em
 # A third that fills every digit of every level, read rather than computed: what
 # the last limb of a quotient holds is the number library's choice (Boost 1.78 to
 # 1.83 leave it empty, so 1/3 shows 8 digits fewer there: quotientLeavesLastLimbEmpty
-# in src/tables/decimal_text/boost_release.hpp).
+# in src/decimal_text/boost_release.hpp).
 THIRD = "0." + "3" * 8300
 
 

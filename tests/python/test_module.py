@@ -407,7 +407,7 @@ def test_mp_real_1_str(text, args, expected):
 def test_mp_real_1_str_shows_every_stored_digit():
     # How many digits the one-digit type stores is the number library's choice,
     # in whole limbs of eight: 40 with Boost 1.74, 32 with Boost 1.85
-    # (oneDigitStoredDigits in src/tables/decimal_text/boost_release.hpp).
+    # (oneDigitStoredDigits in src/decimal_text/boost_release.hpp).
     # Reading a longer text keeps the leading digits.
     text = "0.1234567891234567891234567891234567891234567"
     assert mp_real_1(text).str() in (text[: 2 + 40], text[: 2 + 32])

@@ -6,7 +6,7 @@
 #include <ios>
 #include <string>
 
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace numora {
 namespace differential {

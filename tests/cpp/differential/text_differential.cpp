@@ -19,7 +19,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace {
 

@@ -29,9 +29,9 @@
 
 #include "differential/library_text.hpp"
 #include "engine/qzeval.hpp"
-#include "module/format_flags.hpp"
-#include "module/named_value_list.hpp"
-#include "module/qznumora.hpp"
+#include "expression/format_flags.hpp"
+#include "expression/named_value_list.hpp"
+#include "expression/qznumora.hpp"
 #include "tables/level_statics.hpp"
 
 namespace numora {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tables/decimal_text/dec_float_layout.hpp"
-#include "tables/decimal_text/decimal_syntax.hpp"
+#include "decimal_text/dec_float_layout.hpp"
+#include "decimal_text/decimal_syntax.hpp"
 
 namespace numora {
 namespace fastText {

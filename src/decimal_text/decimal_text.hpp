@@ -13,8 +13,8 @@
 
 #include <boost/multiprecision/cpp_dec_float.hpp>
 
-#include "tables/decimal_text/boost_release.hpp"
-#include "tables/decimal_text/fast_decimal_text.hpp"
+#include "decimal_text/boost_release.hpp"
+#include "decimal_text/fast_decimal_text.hpp"
 #include "tables/levels.hpp"
 
 namespace numora {

@@ -1,4 +1,4 @@
-#include "module/lean_method.hpp"
+#include "module/lean_call.hpp"
 
 #include <cstddef>
 
@@ -26,7 +26,7 @@ constexpr unsigned long vectorcallFlag = _Py_TPFLAGS_HAVE_VECTORCALL;
 
 // The object in the class: its vectorcall entry, the entry of the calls it
 // serves and pybind11's function, which it owns.
-struct leanMethod {
+struct leanCall {
     PyObject_HEAD
     vectorcallfunc vectorcallEntry;
     leanEntry serve;
@@ -34,14 +34,14 @@ struct leanMethod {
 };
 
 PyObject* callLean(PyObject* callable, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
-    const leanMethod* method = reinterpret_cast<leanMethod*>(callable);
+    const leanCall* method = reinterpret_cast<leanCall*>(callable);
     const leanOutcome outcome = method->serve(args, PyVectorcall_NARGS(nargsf), kwnames);
     if (outcome.taken) return outcome.result;
     return vectorcall(method->original, args, nargsf, kwnames);
 }
 
 void deallocLean(PyObject* self) {
-    Py_XDECREF(reinterpret_cast<leanMethod*>(self)->original);
+    Py_XDECREF(reinterpret_cast<leanCall*>(self)->original);
     PyObject_Del(self);
 }
 
@@ -59,22 +59,22 @@ PyObject* getattrLean(PyObject* self, PyObject* name) {
     PyObject* own = PyObject_GenericGetAttr(self, name);
     if (own || !PyErr_ExceptionMatches(PyExc_AttributeError)) return own;
     PyErr_Clear();
-    return PyObject_GetAttr(reinterpret_cast<leanMethod*>(self)->original, name);
+    return PyObject_GetAttr(reinterpret_cast<leanCall*>(self)->original, name);
 }
 
 PyObject* docOfLean(PyObject* self, void* /*closure*/) {
-    return PyObject_GetAttrString(reinterpret_cast<leanMethod*>(self)->original, "__doc__");
+    return PyObject_GetAttrString(reinterpret_cast<leanCall*>(self)->original, "__doc__");
 }
 
 PyObject* reprLean(PyObject* self) {
-    PyObject* original = reinterpret_cast<leanMethod*>(self)->original;
+    PyObject* original = reinterpret_cast<leanCall*>(self)->original;
     py::object name = py::reinterpret_steal<py::object>(PyObject_GetAttrString(original, "__name__"));
     if (!name) return nullptr;
     return PyUnicode_FromFormat("<%s %S at %p>", Py_TYPE(self)->tp_name, name.ptr(), self);
 }
 
 PyMemberDef leanMembers[] = {
-    {const_cast<char*>("__func__"), T_OBJECT, offsetof(leanMethod, original), READONLY, nullptr},
+    {const_cast<char*>("__func__"), T_OBJECT, offsetof(leanCall, original), READONLY, nullptr},
     {nullptr, 0, 0, 0, nullptr},
 };
 
@@ -83,16 +83,16 @@ PyGetSetDef leanGetSets[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
-// Not a module attribute; readied when the first lean method is installed.
-PyTypeObject leanMethodType = {PyVarObject_HEAD_INIT(nullptr, 0)};
+// Not a module attribute; readied when the first lean call is installed.
+PyTypeObject leanCallType = {PyVarObject_HEAD_INIT(nullptr, 0)};
 
-void readyLeanMethodType() {
-    PyTypeObject& t = leanMethodType;
+void readyLeanCallType() {
+    PyTypeObject& t = leanCallType;
     if (t.tp_flags & Py_TPFLAGS_READY) return;
-    t.tp_name = "numora.lean_method";
-    t.tp_basicsize = sizeof(leanMethod);
+    t.tp_name = "numora.lean_call";
+    t.tp_basicsize = sizeof(leanCall);
     t.tp_dealloc = deallocLean;
-    t.tp_vectorcall_offset = offsetof(leanMethod, vectorcallEntry);
+    t.tp_vectorcall_offset = offsetof(leanCall, vectorcallEntry);
     t.tp_repr = reprLean;
     t.tp_call = PyVectorcall_Call;
     t.tp_getattro = getattrLean;
@@ -106,16 +106,16 @@ void readyLeanMethodType() {
 
 }  // namespace
 
-bool leanMethodsAvailable() { return true; }
+bool leanCallsAvailable() { return true; }
 
-void installLeanMethod(py::handle cls, const char* name, leanEntry entry) {
+void installLeanCall(py::handle cls, const char* name, leanEntry entry) {
     PyObject* wrapper = PyDict_GetItemString(reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_dict, name);
     if (!wrapper || !PyInstanceMethod_Check(wrapper)) return;
     PyObject* original = PyInstanceMethod_GET_FUNCTION(wrapper);
     if (!PyCFunction_Check(original)) return;
 
-    readyLeanMethodType();
-    leanMethod* method = PyObject_New(leanMethod, &leanMethodType);
+    readyLeanCallType();
+    leanCall* method = PyObject_New(leanCall, &leanCallType);
     if (!method) throw py::error_already_set();
     method->vectorcallEntry = &callLean;
     method->serve = entry;
@@ -126,9 +126,9 @@ void installLeanMethod(py::handle cls, const char* name, leanEntry entry) {
 
 #else
 
-bool leanMethodsAvailable() { return false; }
+bool leanCallsAvailable() { return false; }
 
-void installLeanMethod(py::handle, const char*, leanEntry) {}
+void installLeanCall(py::handle, const char*, leanEntry) {}
 
 #endif
 

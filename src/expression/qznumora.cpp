@@ -1,4 +1,4 @@
-#include "module/qznumora.hpp"
+#include "expression/qznumora.hpp"
 
 #include <iostream>
 #include <locale>
@@ -9,8 +9,8 @@
 #include <boost/format.hpp>
 
 #include "engine/parse_messages.hpp"
-#include "module/calcvisitor.hpp"
-#include "module/format_flags.hpp"
+#include "expression/calcvisitor.hpp"
+#include "expression/format_flags.hpp"
 
 namespace numora {
 

@@ -1,4 +1,4 @@
-#include "module/interpreter_version.hpp"
+#include "expression/interpreter_version.hpp"
 
 #include <cstdio>
 

@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "tables/decimal_text/boost_release.hpp"
+#include "decimal_text/boost_release.hpp"
 #include "tables/levels.hpp"
 
 namespace numora {

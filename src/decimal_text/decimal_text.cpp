@@ -1,6 +1,6 @@
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
-#include "tables/decimal_text/decimal_syntax.hpp"
+#include "decimal_text/decimal_syntax.hpp"
 
 namespace numora {
 

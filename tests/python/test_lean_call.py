@@ -1,4 +1,4 @@
-"""`get` and `get_from_native_real` take a lean path for plain calls and leave
+"""`get` and `get_from_native_real` serve plain calls through a lean call and leave
 every other call to the binding library's own function, which they show as
 `__func__`, as the library's methods do. Every call gives what the same call of
 that function gives: random calls, good and bad, each made both ways."""
@@ -30,7 +30,7 @@ def test_methods_show_what_the_library_methods_show(name):
     assert ours.__text_signature__ is None
     obj = N("x")
     bound = getattr(obj, name)
-    # The lean method (Python 3.8 and later) binds as itself; the library's
+    # The lean call (Python 3.8 and later) binds as itself; the library's
     # instancemethod binds its function.
     lean = sys.version_info >= (3, 8)
     assert (bound.__self__, bound.__func__) == (obj, ours if lean else ours.__func__)
@@ -178,7 +178,7 @@ def written_out(target, npos, keys):
 
 @pytest.mark.differential
 @pytest.mark.parametrize("method", [N.get, N.get_from_native_real], ids=["get", "get_from_native_real"])
-def test_lean_path_gives_what_the_library_gives(method):
+def test_lean_call_gives_what_the_library_gives(method):
     good, bad = make_objects()
     real = method.__name__ == "get_from_native_real"
     cases = max(1, int(500_000 * SCALE))

@@ -20,7 +20,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "tables/decimal_text/fast_decimal_text.hpp"
+#include "decimal_text/fast_decimal_text.hpp"
 
 namespace numora {
 namespace decFloatLayout {

@@ -27,9 +27,9 @@
 
 #include <boost/multiprecision/detail/number_base.hpp>
 
-#include "tables/decimal_text/boost_release.hpp"
-#include "tables/decimal_text/dec_float_layout.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/boost_release.hpp"
+#include "decimal_text/dec_float_layout.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace numora {
 namespace fastText {

@@ -1,9 +1,9 @@
-// A lean way into `get` and `get_from_native_real` for the common call.
+// The lean call of `get` and `get_from_native_real` for the common call.
 //
 // pybind11's general dispatch (an argument tuple and dict, a search for keyword
 // names, a vector of casters, a bound method object per call) costs more than a
-// short evaluation. Each of the two methods becomes a lean method (see
-// lean_method.hpp) whose entry reads the arguments itself when every one is of
+// short evaluation. Each of the two methods becomes a lean call (see
+// lean_call.hpp) whose entry reads the arguments itself when every one is of
 // an exact built-in type that converts without running any Python code (so
 // nothing can change while it looks). Any other call goes to pybind11's
 // function before anything is evaluated, so every refusal of an argument and
@@ -27,10 +27,10 @@
 #include <pybind11/pybind11.h>
 
 #include "module/exception_translation.hpp"
-#include "module/lean_method.hpp"
-#include "module/named_value_list.hpp"
+#include "module/lean_call.hpp"
+#include "expression/named_value_list.hpp"
 #include "module/python_text.hpp"
-#include "module/qznumora.hpp"
+#include "expression/qznumora.hpp"
 #include "module/registrations.hpp"
 
 namespace py = pybind11;
@@ -184,8 +184,8 @@ leanOutcome evaluate(PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames)
 
 }  // namespace
 
-void installFastEvaluationCalls(py::handle cls) {
-    if (!leanMethodsAvailable()) return;
+void installLeanCalls(py::handle cls) {
+    if (!leanCallsAvailable()) return;
     numoraClass& shared = sharedClass();
     shared.type = reinterpret_cast<PyTypeObject*>(cls.ptr());
     shared.info = py::detail::get_type_info(typeid(qznumora));
@@ -194,8 +194,8 @@ void installFastEvaluationCalls(py::handle cls) {
         shared.names[i] = PyUnicode_InternFromString(parameterNames[i]);  // kept for the process
         if (!shared.names[i]) throw py::error_already_set();
     }
-    installLeanMethod(cls, "get", evaluate<const char*>);
-    installLeanMethod(cls, "get_from_native_real", evaluate<double>);
+    installLeanCall(cls, "get", evaluate<const char*>);
+    installLeanCall(cls, "get_from_native_real", evaluate<double>);
 }
 
 }  // namespace numora

@@ -11,7 +11,7 @@
 
 #include "engine/named_values.hpp"
 #include "engine/qzeval.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
+#include "decimal_text/decimal_text.hpp"
 
 namespace numora {
 

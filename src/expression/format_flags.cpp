@@ -1,4 +1,4 @@
-#include "module/format_flags.hpp"
+#include "expression/format_flags.hpp"
 
 #include <utility>
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "tables/decimal_text/boost_release.hpp"
-#include "tables/decimal_text/dec_float_layout.hpp"
-#include "tables/decimal_text/decimal_text.hpp"
-#include "tables/decimal_text/fast_decimal_reader.hpp"
-#include "tables/decimal_text/fast_decimal_text.hpp"
-#include "tables/decimal_text/fast_decimal_writer.hpp"
+#include "decimal_text/boost_release.hpp"
+#include "decimal_text/dec_float_layout.hpp"
+#include "decimal_text/decimal_text.hpp"
+#include "decimal_text/fast_decimal_reader.hpp"
+#include "decimal_text/fast_decimal_text.hpp"
+#include "decimal_text/fast_decimal_writer.hpp"
 
 namespace numora {
 namespace fastText {
