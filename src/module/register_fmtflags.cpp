@@ -69,6 +69,7 @@ void register_fmtflags(py::module_& m) {
                  return new fmtflags(static_cast<fmtflags>(state[0].cast<int>()));
              }),
              py::detail::is_new_style_constructor());
+    reduceAsProtocolTwo(flags);
 }
 
 }  // namespace numora

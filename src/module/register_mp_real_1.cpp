@@ -18,7 +18,8 @@ namespace numora {
 void register_mp_real_1(py::module_& m) {
     using mp_real_1 = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<1>>;
 
-    py::class_<mp_real_1>(m, "mp_real_1")
+    py::class_<mp_real_1> cls(m, "mp_real_1");
+    cls
         // c_str(): the text ends at its first NUL, as the reader sees it.
         .def(py::init([](const std::string& text) { return readDecimal<mp_real_1>(text.c_str()); }))
         .def(
@@ -29,6 +30,7 @@ void register_mp_real_1(py::module_& m) {
             "Returns the number formatted as a string, with at least precision digits, and in scientific format if "
             "scientific is true. ",
             py::arg("digits") = 0, py::arg("f") = m.attr("fmtflags").attr("dec"));
+    reduceAsProtocolTwo(cls);
 }
 
 }  // namespace numora

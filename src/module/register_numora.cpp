@@ -160,6 +160,7 @@ void register_numora(py::module_& m) {
             "Calculate the value of the parsed numora string using the passed real values of the variables.",
             py::arg("mapVariableValues") = py::dict(), py::arg("digits") = 0, py::arg("format") = 0);
     installLeanCalls(cls);
+    reduceAsProtocolTwo(cls);
 }
 
 }  // namespace numora

@@ -20,6 +20,10 @@ void register_mp_real_1(pybind11::module_& m);
 // method before anything is evaluated.
 void installLeanCalls(pybind11::handle numoraClass);
 
+// Makes every pickle protocol reduce an object of the class as protocol 2
+// does: through its __getstate__ and __setstate__, or else refused.
+void reduceAsProtocolTwo(pybind11::handle cls);
+
 // Fills the module: documentation, fmtflags, numora, mp_real_1, __version__.
 void pybind11_init_numora(pybind11::module_& m);
 
