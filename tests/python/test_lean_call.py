@@ -1,11 +1,14 @@
 """`get` and `get_from_native_real` serve plain calls through a lean call and leave
 every other call to the binding library's own function, which they show as
 `__func__`, as the library's methods do. Every call gives what the same call of
-that function gives: random calls, good and bad, each made both ways."""
+that function gives: random calls, good and bad, each made both ways. A call is
+converted and evaluated once, even when it fails, and plain calls are the lean
+call's own."""
 
 import os
 import random
 import sys
+import tracemalloc
 
 import pytest
 
@@ -39,21 +42,82 @@ def test_methods_show_what_the_library_methods_show(name):
     assert bound(values) == ours(obj, values) == "2"
 
 
-def test_a_failed_call_writes_nothing(run_python):
-    # Plain calls, failing while their values are read and while they are evaluated.
-    out = run_python(
-        """
-        import numora
-        n = numora.numora("x/y", 16)
-        for values in ({"x": "1"}, {"x": "1", "y": "0"}, {"x": "a", "y": "1"}):
-            try:
-                n.get(values)
-            except (ValueError, RuntimeError) as e:
-                print(type(e).__name__)
-        """
-    )
-    # The construction's line, once; the native and the Python buffers may come out in either order.
-    assert sorted(out.splitlines()) == ["RuntimeError", "TODO: resolved prec:1616", "ValueError", "ValueError"]
+class Counted:
+    """A number that counts its conversions, by __float__ or by __index__."""
+
+    def __init__(self, value):
+        self.value = value
+        self.conversions = 0
+
+    def __float__(self):
+        self.conversions += 1
+        return float(self.value)
+
+    def __index__(self):
+        self.conversions += 1
+        return int(self.value)
+
+
+@pytest.mark.parametrize(
+    "name, values, error",
+    [
+        ("get", {"x": "1", "y": "2"}, None),
+        ("get", {"x": "1", "y": "0"}, "Division by zero"),
+        ("get", {"x": "a", "y": "1"}, "Unable to parse"),
+        ("get", {"x": "1"}, "not found"),
+        ("get_from_native_real", {"x": 1.0, "y": 2.0}, None),
+        ("get_from_native_real", {"x": 1.0, "y": 0.0}, "Division by zero"),
+        ("get_from_native_real", {"x": 1.0}, "not found"),
+    ],
+)
+def test_a_call_converts_and_evaluates_once(name, values, error):
+    # Values that are numbers only by a hook of their own are no plain call:
+    # the lean call hands it on, and pybind11 converts each of them once. A
+    # failing evaluation converts no more than a succeeding one; a call made
+    # again after the failure would convert everything a second time.
+    if name == "get_from_native_real":
+        values = {key: Counted(value) for key, value in values.items()}
+    digits, format = Counted(5), Counted(0)
+    call = getattr(N("x/y", 16), name)
+    if error is None:
+        assert call(values, digits, format=format) == "0.5"
+    else:
+        with pytest.raises((ValueError, RuntimeError), match=error):
+            call(values, digits, format=format)
+    hooks = [digits, format] + [value for value in values.values() if isinstance(value, Counted)]
+    assert [hook.conversions for hook in hooks] == [1] * len(hooks)
+
+
+@pytest.mark.skipif(sys.version_info < (3, 8), reason="no lean call before Python 3.8: pybind11 makes every call")
+@pytest.mark.parametrize("name, value", [("get", "2"), ("get_from_native_real", 2.0)])
+def test_plain_calls_are_made_by_the_lean_call(name, value):
+    # pybind11's function reads a dict of values from a copy of its items, a
+    # list that costs at least a pointer per value; the lean call reads the
+    # dict where it is and allocates no Python memory for it. The peak of the
+    # traced memory during one call tells them apart whatever the freelists
+    # hold; the calls that are handed on show that it does.
+    count = 4000
+    values = {f"v{i}": value for i in range(count)}
+    values.update(x=value, y=value)
+    subclassed = DictSubclass(values)
+    obj = N("x*y+1", 16)
+    method = getattr(N, name)
+
+    def peak(call, *args):
+        assert call(*args) == "5"  # and any first-call caches filled
+        if tracemalloc.is_tracing():
+            pytest.skip("tracemalloc already traces: its peak is not this call's")
+        tracemalloc.start()
+        try:
+            call(*args)
+            return tracemalloc.get_traced_memory()[1]
+        finally:
+            tracemalloc.stop()
+
+    assert peak(method.__func__, obj, values) >= 8 * count
+    assert peak(getattr(obj, name), subclassed) >= 8 * count
+    assert peak(getattr(obj, name), values) < count
+    assert peak(method, obj, values, 0, 0) < count
 
 
 class DictSubclass(dict):

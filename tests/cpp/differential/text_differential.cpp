@@ -6,7 +6,9 @@
 //   numora_text_differential [--cases N] [--seed S]
 //
 // N cases for the reader and N for the writer (default 1000000 each). Prints
-// one line per side and exits non-zero at the first mismatches.
+// one line per side and exits non-zero at the first mismatches, or where the
+// fast text is compiled in, when a fast path serves less than its least share
+// of the cases: one that stands aside everywhere agrees with the library too.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +92,36 @@ struct tally {
     long fast = 0;
     long mismatches = 0;
 };
+
+// The least share of the cases that each fast path serves where it is
+// compiled in. The cases that it leaves to the library (texts outside the
+// syntax, infinities and NaNs, exponents of eight digits and more, negative
+// digit counts, digit counts past maxFastDigits) are about 10.6% of the
+// reader's and 2.3% of the writer's; a level at weight 20 (see allLevels) is
+// 8.4% of the cases, so one level whose fast path stopped serving falls below
+// the bound. Too few cases to judge by below minCasesForShare.
+constexpr double minFastReadShare = 0.85;
+constexpr double minFastWriteShare = 0.93;
+constexpr long minCasesForShare = 1000;
+
+// Prints a side's line; false when its fast share is below its bound.
+bool report(const char* side, const tally& counts, double minShare) {
+    const double share = counts.cases ? double(counts.fast) / double(counts.cases) : 0.0;
+    const bool judged = boostRelease::fastTextCompiled && counts.cases >= minCasesForShare;
+    std::printf("%s: %ld cases (%ld through the fast path, %.1f%%; ", side, counts.cases, counts.fast,
+                100.0 * share);
+    if (!boostRelease::fastTextCompiled)
+        std::printf("the fast text is not compiled in");
+    else if (!judged)
+        std::printf("fewer than %ld cases: no bound", minCasesForShare);
+    else
+        std::printf("at least %.0f%% expected", 100.0 * minShare);
+    std::printf("), %ld mismatches\n", counts.mismatches);
+    if (!judged || share >= minShare) return true;
+    std::printf("%s: the fast path served %.1f%% of the cases, below its bound of %.0f%%\n", side, 100.0 * share,
+                100.0 * minShare);
+    return false;
+}
 
 // ---- the reader ----
 
@@ -323,11 +355,9 @@ int main(int argc, char** argv) {
     for (long i = 0; i < cases; ++i) levels[std::size_t(pickLevel(random))].read(random, reader);
     for (long i = 0; i < cases; ++i) levels[std::size_t(pickLevel(random))].write(random, writer);
 
-    std::printf("reader: %ld cases (%ld through the fast path), %ld mismatches\n", reader.cases, reader.fast,
-                reader.mismatches);
-    std::printf("writer: %ld cases (%ld through the fast path), %ld mismatches\n", writer.cases, writer.fast,
-                writer.mismatches);
-    ok = ok && reader.mismatches == 0 && writer.mismatches == 0;
-    std::printf("%d passed, %d failed\n", ok ? 2 : 0, ok ? 0 : 2);
-    return ok ? 0 : 1;
+    const bool readerOk = report("reader", reader, minFastReadShare) && reader.mismatches == 0;
+    const bool writerOk = report("writer", writer, minFastWriteShare) && writer.mismatches == 0;
+    const int passed = (ok && readerOk) + (ok && writerOk);
+    std::printf("%d passed, %d failed\n", passed, 2 - passed);
+    return passed == 2 ? 0 : 1;
 }
