@@ -3,13 +3,14 @@
     python bench/get_split.py [--stage-times PATH]
 
 The C++ stages come from numora_stage_times, built with -DNUMORA_BUILD_BENCH=ON
-(default path: build/release/numora_stage_times): reading the value texts,
-the routines (the arithmetic itself, with their operands copied in), the walk
-of the tree around them, and writing the result text. The Python side is the
-time of `get` from Python less that of the whole C++ call: the dict
-conversion is the extra time of a dict of two floats over an empty one, less
-the conversion of two doubles to numbers, and the rest is the call itself
-(argument parsing, dispatch, the result's str).
+(default path: build/release/numora_stage_times, which
+`cmake -S . -B build/release -DNUMORA_BUILD_BENCH=ON && cmake --build build/release -j "$(nproc)"`
+builds): reading the value texts, the routines (the arithmetic itself, with
+their operands copied in), the walk of the tree around them, and writing the
+result text. The Python side is the time of `get` from Python less that of the
+whole C++ call: the dict conversion is the extra time of a dict of two floats
+over an empty one, less the conversion of two doubles to numbers, and the rest
+is the call itself (argument parsing, dispatch, the result's str).
 """
 
 import argparse
@@ -74,6 +75,10 @@ def main():
     parser.add_argument("--stage-times", default=str(default), help="path of numora_stage_times")
     parser.add_argument("--repeats", type=int, default=5, help="alternations of the Python and C++ measurements")
     args = parser.parse_args()
+    if not os.path.isfile(args.stage_times):
+        sys.exit(f"{args.stage_times} is missing; build it from the top of the source tree with\n"
+                 "  cmake -S . -B build/release -DNUMORA_BUILD_BENCH=ON && cmake --build build/release -j \"$(nproc)\"\n"
+                 "or name another one with --stage-times")
 
     def fastest(measure):
         """Python and C++ measurements take turns; each keeps its fastest."""

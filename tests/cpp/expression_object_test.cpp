@@ -12,6 +12,7 @@
 #include <string>
 
 #include "level_types.hpp"
+#include "decimal_text/boost_release.hpp"
 #include "expression/format_flags.hpp"
 #include "expression/qznumora.hpp"
 
@@ -167,6 +168,27 @@ TEST_F(expressionObject, resultTextFollowsDigitsAndFormat) {
     }
     EXPECT_EQ(object.get({{"x", "2"}, {"y", "-0.5"}}, 0, 0), "0");
     EXPECT_EQ(object.get({{"x", "2"}, {"y", "-0.5"}}, 2, hostFormat::fixed), "0.00");
+}
+
+// A negative digit count goes to the number library as it is. Without a
+// layout flag every release writes a zero; with one, releases before 1.81
+// (legacyText) keep the point of the fixed layout and fail where later ones
+// write a zero.
+TEST_F(expressionObject, negativeDigitCountIsTheLibrarysOwn) {
+    qznumora object("x", 16, 'i', false);
+    const textValues value{{"x", "12345678"}};
+    for (const std::streamsize digits : {-1, -2, -30}) {
+        EXPECT_EQ(object.get(value, digits, 0), "0") << digits;
+        EXPECT_EQ(object.get({{"x", "-3.25"}}, digits, 0), "-0") << digits;
+    }
+    const auto scientificTwoShort = [&] { return object.get(value, -2, hostFormat::scientific); };
+    if constexpr (boostRelease::legacyText) {
+        EXPECT_EQ(object.get(value, -1, hostFormat::fixed), "12345680.");
+        EXPECT_TRUE(testing::throwsWithMessage<std::length_error>(scientificTwoShort, "basic_string::_M_replace_aux"));
+    } else {
+        EXPECT_EQ(object.get(value, -1, hostFormat::fixed), "12345680");
+        EXPECT_EQ(scientificTwoShort(), "0e+00");
+    }
 }
 
 TEST_F(expressionObject, specialValuesAreWords) {
