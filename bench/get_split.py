@@ -4,7 +4,7 @@
 
 The C++ stages come from numora_stage_times, built with -DNUMORA_BUILD_BENCH=ON
 (default path: build/release/numora_stage_times, which
-`cmake -S . -B build/release -DNUMORA_BUILD_BENCH=ON && cmake --build build/release -j "$(nproc)"`
+`cmake -S . -B build/release -G Ninja -DNUMORA_BUILD_BENCH=ON && cmake --build build/release`
 builds): reading the value texts, the routines (the arithmetic itself, with
 their operands copied in), the walk of the tree around them, and writing the
 result text. The Python side is the time of `get` from Python less that of the
@@ -77,7 +77,7 @@ def main():
     args = parser.parse_args()
     if not os.path.isfile(args.stage_times):
         sys.exit(f"{args.stage_times} is missing; build it from the top of the source tree with\n"
-                 "  cmake -S . -B build/release -DNUMORA_BUILD_BENCH=ON && cmake --build build/release -j \"$(nproc)\"\n"
+                 "  cmake -S . -B build/release -G Ninja -DNUMORA_BUILD_BENCH=ON && cmake --build build/release\n"
                  "or name another one with --stage-times")
 
     def fastest(measure):
